@@ -1,5 +1,6 @@
 #include "engine/Invoke.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <array>
 
@@ -10,25 +11,33 @@ bool name_is(const QMetaMethod& m, const QByteArray& name) {
     return m.methodType() != QMetaMethod::Constructor && m.name() == name;
 }
 
+// Method indices by class and name, most derived first. Meta-objects live for the whole program.
+const QList<int>& methods_named(const QMetaObject* mo, const QByteArray& name) {
+    thread_local QHash<QPair<const QMetaObject*, QByteArray>, QList<int>> cache;
+    const auto key = qMakePair(mo, name);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QList<int> found;
+        for (int i = mo->methodCount() - 1; i >= 0; --i)
+            if (name_is(mo->method(i), name)) found.append(i);
+        it = cache.insert(key, found);
+    }
+    return *it;
+}
+
 }  // namespace
 
 bool has_method(const QObject* target, const QByteArray& method) {
     if (!target) return false;
-    const QMetaObject* mo = target->metaObject();
-    for (int i = 0; i < mo->methodCount(); ++i)
-        if (name_is(mo->method(i), method)) return true;
-    return false;
+    return !methods_named(target->metaObject(), method).isEmpty();
 }
 
 CallResult call_method(QObject* target, const QByteArray& method, const QVariantList& args, QVariant* result) {
     if (!target) return CallResult::NoMethod;
     const QMetaObject* mo = target->metaObject();
-    bool found_name = false;
-    // Prefer the most derived class's overload: walk from the end.
-    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+    const QList<int>& candidates = methods_named(mo, method);
+    for (int i : candidates) {
         const QMetaMethod m = mo->method(i);
-        if (!name_is(m, method)) continue;
-        found_name = true;
         if (m.parameterCount() != args.size() || args.size() > 10) continue;
         std::array<QVariant, 10> converted;
         bool fits = true;
@@ -46,34 +55,27 @@ CallResult call_method(QObject* target, const QByteArray& method, const QVariant
             converted[size_t(a)] = std::move(v);
         }
         if (!fits) continue;
-        std::array<QGenericArgument, 10> gargs;
-        std::array<QByteArray, 10> type_names;  // QGenericArgument keeps only the pointer
-        for (int a = 0; a < args.size(); ++a) {
-            if (m.parameterMetaType(a).id() == QMetaType::QVariant) {
-                gargs[size_t(a)] = QGenericArgument("QVariant", &converted[size_t(a)]);
-            } else {
-                type_names[size_t(a)] = m.parameterTypeName(a);
-                gargs[size_t(a)] = QGenericArgument(type_names[size_t(a)].constData(), converted[size_t(a)].constData());
-            }
-        }
+        // Straight through the meta-call: QMetaMethod::invoke would compare type names again.
+        std::array<void*, 11> argv{};
+        for (int a = 0; a < args.size(); ++a)
+            argv[size_t(a) + 1] = m.parameterMetaType(a).id() == QMetaType::QVariant
+                                      ? static_cast<void*>(&converted[size_t(a)])
+                                      : converted[size_t(a)].data();
         QVariant ret;
-        QGenericReturnArgument gret;
         const QMetaType rt = m.returnMetaType();
         if (rt.isValid() && rt.id() != QMetaType::Void) {
             if (rt.id() == QMetaType::QVariant) {
-                gret = QGenericReturnArgument("QVariant", &ret);
+                argv[0] = &ret;
             } else {
                 ret = QVariant(rt);
-                gret = QGenericReturnArgument(m.typeName(), ret.data());
+                argv[0] = ret.data();
             }
         }
-        const bool ok = m.invoke(target, Qt::DirectConnection, gret, gargs[0], gargs[1], gargs[2], gargs[3],
-                                 gargs[4], gargs[5], gargs[6], gargs[7], gargs[8], gargs[9]);
-        if (!ok) return CallResult::BadArguments;
+        QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, i, argv.data());
         if (result) *result = std::move(ret);
         return CallResult::Ok;
     }
-    return found_name ? CallResult::BadArguments : CallResult::NoMethod;
+    return candidates.isEmpty() ? CallResult::NoMethod : CallResult::BadArguments;
 }
 
 }  // namespace engine
