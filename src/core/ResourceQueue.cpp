@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/SceneTree.h"
 
 namespace core {
@@ -63,6 +64,7 @@ void ResourceQueue::join_worker() {
 void ResourceQueue::queue_resource(const QString& path, bool p_in_front) {
     std::unique_lock lock(mutex_);
     if (pending_.contains(path)) return;
+    failed_.remove(path);
     if (ResourcePtr held = ResourceLoader::instance().cached(path)) {
         pending_.insert(path, Pending{nullptr, held});
         return;
@@ -107,6 +109,11 @@ bool ResourceQueue::is_ready(const QString& path) const {
     return it != pending_.constEnd() && !it->load;
 }
 
+bool ResourceQueue::has_failed(const QString& path) const {
+    std::lock_guard lock(mutex_);
+    return failed_.contains(path);
+}
+
 bool ResourceQueue::cache_holds(const QString& path) const {
     std::lock_guard lock(mutex_);
     return cache_.contains(path);
@@ -146,12 +153,14 @@ ResourcePtr ResourceQueue::get_resource(const QString& path) {
     }
     ResourcePtr r = cache_.value(path);
     pending_.remove(path);
+    if (!r) engine::Log::error(QStringLiteral("The scene \"%1\" could not be loaded").arg(path));
     return r;
 }
 
 void ResourceQueue::worker_pass(int max_stages) {
     std::unique_lock lock(mutex_);
-    for (int stages = 0; !queue_.empty() && stages < max_stages; ++stages) {
+    // A threaded worker checks `running` between stages, so stop() waits for one stage at most.
+    for (int stages = 0; !queue_.empty() && stages < max_stages && (running_ || !threaded_); ++stages) {
         const std::shared_ptr<InteractiveLoad> load = queue_.front();
         lock.unlock();
         const InteractiveLoad::Status status = load->poll();
@@ -160,6 +169,10 @@ void ResourceQueue::worker_pass(int max_stages) {
         const ResourcePtr result = status == InteractiveLoad::Status::Done ? load->result() : nullptr;
         // Stored even when the path was cancelled while its last stage ran: the work is done.
         cache_.insert(load->path(), result);
+        if (!result) {
+            failed_.insert(load->path());
+            engine::Log::error(QStringLiteral("Loading \"%1\" failed").arg(load->path()));
+        }
         ResourceLoader::instance().store(result);
         auto it = pending_.find(load->path());
         if (it != pending_.end() && it->load == load) pending_.erase(it);
@@ -176,14 +189,8 @@ void ResourceQueue::worker_loop() {
 }
 
 void ResourceQueue::stop() {
-    running_ = false;
-    std::unique_lock lock(mutex_);
-    if (!queue_.empty()) return;  // loads still queued: the program ends without waiting
-    lock.unlock();
-    if (thread_.joinable()) {
-        sem_.release();
-        thread_.join();
-    }
+    // Queued loads are dropped; the program never exits with the worker still running.
+    join_worker();
 }
 
 }  // namespace core

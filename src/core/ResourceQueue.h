@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <climits>
@@ -29,9 +30,11 @@ public:
     Q_INVOKABLE int get_stage(const QString& path) const;
     Q_INVOKABLE int get_stage_count(const QString& path) const;
     Q_INVOKABLE bool is_ready(const QString& path) const;
+    // A load that ended without a scene (reported once); cleared when the path is queued again.
+    Q_INVOKABLE bool has_failed(const QString& path) const;
     // The loaded scene; blocks the main loop while its load is still in progress.
     engine::ResourcePtr get_resource(const QString& path);
-    // Ends the worker: joins it when nothing is queued, else returns at once.
+    // Ends the worker: it finishes the stage it is in, and is joined.
     Q_INVOKABLE void stop();
 
     // The finished-scene cache; screens drop their own entry when they no longer need it.
@@ -64,6 +67,7 @@ private:
     std::deque<std::shared_ptr<engine::InteractiveLoad>> queue_;
     QHash<QString, Pending> pending_;
     QHash<QString, engine::ResourcePtr> cache_;
+    QSet<QString> failed_;
     std::atomic<bool> running_{false};
     std::thread thread_;
     bool threaded_ = false;

@@ -107,10 +107,12 @@ TEST_F(Loader, CancelledAndFailedLoads) {
     const QString bad = QStringLiteral("test/fail/2");
     queue->queue_resource(bad);
     advance(0.2);
-    EXPECT_TRUE(queue->cache_holds(bad));  // the failure is recorded, with no scene
+    EXPECT_TRUE(queue->has_failed(bad));  // recorded, so nobody waits for it for ever
     EXPECT_FALSE(queue->is_ready(bad));
     EXPECT_EQ(queue->get_resource(bad), nullptr);
-    EXPECT_EQ(take_errors().size(), 1);  // the direct load named the path
+    EXPECT_EQ(take_errors().size(), 2);  // the worker and the direct load each named the path
+    queue->queue_resource(bad);
+    EXPECT_FALSE(queue->has_failed(bad));  // a new try
 
     queue->queue_resource(QStringLiteral("unknown/kind"));
     const QStringList errors = take_errors();
@@ -130,6 +132,14 @@ TEST_F(Loader, TheWorkerThreadLoadsAndStopJoinsIt) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->path(), path);
     threaded->stop();  // empty queue: joins
+    // Stopping with loads queued still joins: the worker ends after its current stage.
+    auto* busy = new ResourceQueue;
+    busy->set_threaded(true);
+    busy->set_name("Busy");
+    root()->add_child(busy);
+    for (int i = 0; i < 50; ++i) busy->queue_resource(QStringLiteral("test/busy%1/20").arg(i));
+    busy->stop();
+    busy->free();
     threaded->free();
 }
 
