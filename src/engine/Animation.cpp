@@ -8,7 +8,8 @@
 
 namespace engine {
 
-int Animation::add_property_track(const QString& path, const QByteArray& property, Interpolation interpolation) {
+int Animation::add_property_track(const QString& path, const QByteArray& property,
+                                  Interpolation interpolation) {
     tracks_.push_back(Track{TrackType::Property, path, property, interpolation, {}});
     return track_count() - 1;
 }
@@ -29,11 +30,15 @@ bool Animation::insert(int track, TrackType type, Key key) {
         return false;
     }
     if (!std::isfinite(key.time) || key.time < 0.0 || key.time > length_) {
-        Log::error(QStringLiteral("Animation %1: key at %2 s lies outside 0..%3 s").arg(name_).arg(key.time).arg(length_));
+        Log::error(QStringLiteral("Animation %1: key at %2 s lies outside 0..%3 s")
+                       .arg(name_)
+                       .arg(key.time)
+                       .arg(length_));
         return false;
     }
     auto& keys = tracks_[size_t(track)].keys;
-    auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](double t, const Key& k) { return t < k.time; });
+    auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
+                               [](double t, const Key& k) { return t < k.time; });
     keys.insert(at, std::move(key));
     return true;
 }
@@ -64,7 +69,8 @@ QVariant Animation::value_at(int track, double time) const {
     if (track < 0 || track >= track_count()) return {};
     const Track& t = tracks_[size_t(track)];
     if (t.keys.empty()) return {};
-    auto next = std::upper_bound(t.keys.begin(), t.keys.end(), time, [](double x, const Key& k) { return x < k.time; });
+    auto next = std::upper_bound(t.keys.begin(), t.keys.end(), time,
+                                 [](double x, const Key& k) { return x < k.time; });
     if (next == t.keys.begin()) return next->value;
     auto prev = std::prev(next);
     if (next == t.keys.end() || t.interpolation == Interpolation::Nearest) return prev->value;

@@ -17,7 +17,8 @@ public:
 
     struct Key {
         double time = 0;
-        QVariant value;  // Property: the value; Method: unused; Sound: the stream path (empty: the player's own)
+        QVariant
+            value;  // Property: the value; Method: unused; Sound: the stream path (empty: the player's own)
         QByteArray method;
         QVariantList args;
     };

@@ -43,7 +43,9 @@ const Animation* AnimationPlayer::get_animation(const QString& name) const {
     return it == animations_.constEnd() ? nullptr : &*it;
 }
 
-QStringList AnimationPlayer::get_animation_list() const { return order_; }
+QStringList AnimationPlayer::get_animation_list() const {
+    return order_;
+}
 
 double AnimationPlayer::get_current_animation_length() const {
     const Animation* a = get_animation(current_);
@@ -58,7 +60,8 @@ void AnimationPlayer::bind(const Animation& a) {
         const Animation::Track& t = a.track(i);
         Node* n = t.path.isEmpty() || t.path == QLatin1String(".") ? root : root->get_node(t.path);
         if (!n) continue;
-        if (t.type == Animation::TrackType::Property && n->metaObject()->indexOfProperty(t.property.constData()) < 0 &&
+        if (t.type == Animation::TrackType::Property &&
+            n->metaObject()->indexOfProperty(t.property.constData()) < 0 &&
             !n->dynamicPropertyNames().contains(t.property)) {
             Log::error(QStringLiteral("Animation %1: %2 has no property %3")
                            .arg(a.name(), t.path, QString::fromLatin1(t.property)));
@@ -134,8 +137,9 @@ bool AnimationPlayer::fire_keys(double from, double to, bool inclusive, bool bac
             if (in) due.push_back(Due{kt, i, k});
         }
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [backwards](const Due& x, const Due& y) { return backwards ? x.time > y.time : x.time < y.time; });
+    std::stable_sort(due.begin(), due.end(), [backwards](const Due& x, const Due& y) {
+        return backwards ? x.time > y.time : x.time < y.time;
+    });
     const Animation copy = *a;
     const std::vector<QPointer<QObject>> targets = targets_;
     const QString playing = current_;
@@ -149,7 +153,8 @@ bool AnimationPlayer::fire_keys(double from, double to, bool inclusive, bool bac
             if (auto* n = qobject_cast<Node*>(target))
                 n->call(key.method, key.args);
             else if (call_method(target, key.method, key.args) != CallResult::Ok)
-                Log::error(QStringLiteral("Animation %1: call %2 failed").arg(copy.name(), QString::fromLatin1(key.method)));
+                Log::error(QStringLiteral("Animation %1: call %2 failed")
+                               .arg(copy.name(), QString::fromLatin1(key.method)));
         } else if (auto* p = qobject_cast<AudioPlayer*>(target)) {
             const QString stream = key.value.toString();
             if (!stream.isEmpty() && stream != p->get_stream()) p->set_stream(stream);
@@ -176,8 +181,8 @@ void AnimationPlayer::_process(double delta) {
         rebase();
         anchor_tick_ = t - int64_t(std::llround(delta * double(SceneTree::TICKS_PER_SECOND)));
     }
-    const double target =
-        anchor_pos_ + double(now_ticks() - anchor_tick_) / double(SceneTree::TICKS_PER_SECOND) * anchor_speed_;
+    const double target = anchor_pos_ + double(now_ticks() - anchor_tick_) /
+                                            double(SceneTree::TICKS_PER_SECOND) * anchor_speed_;
     const double step = target - position_;
     const bool backwards = step < 0 || (step == 0 && speed < 0);
     const bool inclusive = at_start_;

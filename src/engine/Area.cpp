@@ -16,15 +16,17 @@ std::unordered_map<const SceneTree*, std::vector<Area*>>& registry() {
     return r;
 }
 
-bool axis_aligned(const QTransform& t) { return t.m12() == 0.0 && t.m21() == 0.0 && t.type() <= QTransform::TxScale; }
+bool axis_aligned(const QTransform& t) {
+    return t.m12() == 0.0 && t.m21() == 0.0 && t.type() <= QTransform::TxScale;
+}
 
 bool segments_cross(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
     auto orient = [](const QPointF& p, const QPointF& q, const QPointF& r) {
         return (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
     };
     auto on_segment = [](const QPointF& p, const QPointF& q, const QPointF& r) {
-        return std::min(p.x(), q.x()) <= r.x() && r.x() <= std::max(p.x(), q.x()) && std::min(p.y(), q.y()) <= r.y() &&
-               r.y() <= std::max(p.y(), q.y());
+        return std::min(p.x(), q.x()) <= r.x() && r.x() <= std::max(p.x(), q.x()) &&
+               std::min(p.y(), q.y()) <= r.y() && r.y() <= std::max(p.y(), q.y());
     };
     const double d1 = orient(c, d, a), d2 = orient(c, d, b), d3 = orient(a, b, c), d4 = orient(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
@@ -139,7 +141,8 @@ void Area::set_monitoring(bool on) {
         report_exit_all();
         return;
     }
-    if (SceneTree* t = get_tree()) frame_hook_ = connect(t, &SceneTree::process_frame, this, &Area::update_overlaps);
+    if (SceneTree* t = get_tree())
+        frame_hook_ = connect(t, &SceneTree::process_frame, this, &Area::update_overlaps);
 }
 
 QPolygonF Area::get_global_polygon() const {
@@ -167,7 +170,8 @@ bool Area::overlaps(const Area& other) const {
     const QRectF ba = ta.mapRect(rect_), bb = tb.mapRect(other.rect_);
     if (!ba.intersects(bb)) return false;
     // Unturned rectangles: the boxes are the shapes.
-    if (shape_ == Shape::Rect && other.shape_ == Shape::Rect && axis_aligned(ta) && axis_aligned(tb)) return true;
+    if (shape_ == Shape::Rect && other.shape_ == Shape::Rect && axis_aligned(ta) && axis_aligned(tb))
+        return true;
     return polygons_overlap(ta.map(polygon_), tb.map(other.polygon_));
 }
 
@@ -226,7 +230,8 @@ void Area::update_overlaps() {
 std::vector<Area*> Area::get_areas_at_point(const SceneTree* tree, const QPointF& p, uint32_t mask) {
     std::vector<Area*> out;
     for (Area* a : get_areas_in_tree(tree))
-        if ((a->layer_ & mask) && a->get_global_bounds().contains(p) && a->has_global_point(p)) out.push_back(a);
+        if ((a->layer_ & mask) && a->get_global_bounds().contains(p) && a->has_global_point(p))
+            out.push_back(a);
     std::sort(out.begin(), out.end(), in_front);
     return out;
 }

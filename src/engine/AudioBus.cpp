@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void AudioBus::set_volume_linear(double v) { linear_ = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+void AudioBus::set_volume_linear(double v) {
+    linear_ = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
 double AudioBus::linear_to_db(double linear) {
     if (!std::isfinite(linear)) linear = 0.0;

@@ -18,7 +18,9 @@ AudioPlayer::AudioPlayer() {
     connect(&AudioServer::get(), &AudioServer::backend_changing, this, [this] { voice_ = 0; });
 }
 
-AudioPlayer::~AudioPlayer() { end_voice(); }
+AudioPlayer::~AudioPlayer() {
+    end_voice();
+}
 
 void AudioPlayer::set_stream(const QString& path) {
     if (playing_) stop();
@@ -41,11 +43,14 @@ void AudioPlayer::set_volume_db(double db) {
     push_gain();
 }
 
-void AudioPlayer::set_linear_volume(double linear) { set_volume_db(AudioBus::linear_to_db(linear)); }
+void AudioPlayer::set_linear_volume(double linear) {
+    set_volume_db(AudioBus::linear_to_db(linear));
+}
 
 void AudioPlayer::set_bus(const QString& bus) {
     if (!AudioServer::get().get_bus(bus)) {
-        Log::error(QStringLiteral("AudioPlayer %1: no bus named \"%2\"; playing on Master").arg(get_name(), bus));
+        Log::error(
+            QStringLiteral("AudioPlayer %1: no bus named \"%2\"; playing on Master").arg(get_name(), bus));
         bus_ = QStringLiteral("Master");
     } else {
         bus_ = bus;
@@ -66,7 +71,8 @@ void AudioPlayer::play(double from_seconds) {
     if (length_ticks_ <= 0) return;  // no stream, or a bad one (already reported)
     if (playing_) end_voice();
     if (!std::isfinite(from_seconds) || from_seconds < 0.0 || from_seconds >= length_) from_seconds = 0.0;
-    start_tick_ = tree->unscaled_ticks() - int64_t(std::llround(from_seconds * double(SceneTree::TICKS_PER_SECOND)));
+    start_tick_ =
+        tree->unscaled_ticks() - int64_t(std::llround(from_seconds * double(SceneTree::TICKS_PER_SECOND)));
     playing_ = true;
     finished_event_ = Event(this);
     if (!frame_hook_) frame_hook_ = connect(tree, &SceneTree::process_frame, this, &AudioPlayer::tick);

@@ -12,7 +12,8 @@ AudioServer& AudioServer::get() {
 }
 
 AudioServer::AudioServer() {
-    buses_ = {AudioBus(QStringLiteral("Master")), AudioBus(QStringLiteral("SFX")), AudioBus(QStringLiteral("Music"))};
+    buses_ = {AudioBus(QStringLiteral("Master")), AudioBus(QStringLiteral("SFX")),
+              AudioBus(QStringLiteral("Music"))};
     backend_ = std::make_unique<NullAudioBackend>();
 }
 
@@ -24,7 +25,8 @@ void AudioServer::set_backend(std::unique_ptr<AudioBackend> b) {
 bool AudioServer::use_device_backend(const std::function<bool()>& has_device) {
     const bool device = has_device ? has_device() : QtAudioBackend::has_output_device();
     if (!device) {
-        if (!said_no_device_) Log::warn(QStringLiteral("Audio: no sound output device; sounds play silently"));
+        if (!said_no_device_)
+            Log::warn(QStringLiteral("Audio: no sound output device; sounds play silently"));
         said_no_device_ = true;
         if (!is_silent()) set_backend(std::make_unique<NullAudioBackend>());
         return false;
@@ -37,7 +39,9 @@ void AudioServer::use_null_backend() {
     if (!is_silent()) set_backend(std::make_unique<NullAudioBackend>());
 }
 
-bool AudioServer::is_silent() const { return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr; }
+bool AudioServer::is_silent() const {
+    return dynamic_cast<const NullAudioBackend*>(backend_.get()) != nullptr;
+}
 
 QStringList AudioServer::bus_names() const {
     QStringList n;
@@ -75,7 +79,9 @@ void AudioServer::set_bus_volume_linear(const QString& bus, double v) {
     emit buses_changed();
 }
 
-void AudioServer::set_bus_volume_db(const QString& bus, double db) { set_bus_volume_linear(bus, AudioBus::db_to_linear(db)); }
+void AudioServer::set_bus_volume_db(const QString& bus, double db) {
+    set_bus_volume_linear(bus, AudioBus::db_to_linear(db));
+}
 
 void AudioServer::set_bus_mute(const QString& bus, bool mute) {
     AudioBus* b = get_bus(bus);

@@ -15,7 +15,9 @@ namespace engine {
 
 namespace {
 
-double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double distance(const QPointF& a, const QPointF& b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 Control* parent_control(Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
@@ -29,7 +31,8 @@ InputDispatcher::InputDispatcher(SceneTree* tree, QObject* parent) : QObject(par
     map_ = InputMap::defaults();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         drag_threshold_ = std::max(1, QGuiApplication::styleHints()->startDragDistance());
-    if (tree) frame_hook_ = connect(tree, &SceneTree::process_frame, this, &InputDispatcher::check_long_press);
+    if (tree)
+        frame_hook_ = connect(tree, &SceneTree::process_frame, this, &InputDispatcher::check_long_press);
 }
 
 InputDispatcher::~InputDispatcher() = default;
@@ -48,7 +51,9 @@ void InputDispatcher::feed(InputEvent e) {
     if (!tree_) return;
     e.time_msec = tree_->ticks_msec();
     switch (e.type) {
-        case InputEvent::Type::Key: deliver(e, nullptr); return;
+        case InputEvent::Type::Key:
+            deliver(e, nullptr);
+            return;
         case InputEvent::Type::MouseButton:
             if (e.button == Qt::LeftButton) {
                 e.pressed ? pointer_down(e) : pointer_up(e);
@@ -63,7 +68,9 @@ void InputDispatcher::feed(InputEvent e) {
             }
             deliver(e, hit_test(e.position));
             return;
-        case InputEvent::Type::MouseMotion: pointer_move(e); return;
+        case InputEvent::Type::MouseMotion:
+            pointer_move(e);
+            return;
         case InputEvent::Type::Drag:
             if (e.touch_index == 0) {
                 pointer_move(e);
@@ -71,7 +78,9 @@ void InputDispatcher::feed(InputEvent e) {
             }
             deliver(e, hit_test(e.position));
             return;
-        case InputEvent::Type::LongPress: deliver(e, hit_test(e.position)); return;
+        case InputEvent::Type::LongPress:
+            deliver(e, hit_test(e.position));
+            return;
     }
 }
 
@@ -181,7 +190,8 @@ std::vector<InputDispatcher::Entry> InputDispatcher::front_to_back() const {
         const auto& kids = it.n->get_children();
         for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
             int z = it.z;
-            if (auto* c = qobject_cast<CanvasItem*>(*k)) z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
+            if (auto* c = qobject_cast<CanvasItem*>(*k))
+                z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
             stack.push_back(Item{*k, z});
         }
     }
@@ -191,7 +201,9 @@ std::vector<InputDispatcher::Entry> InputDispatcher::front_to_back() const {
     return out;
 }
 
-Node* InputDispatcher::hit_test(const QPointF& pos) const { return hit_test(pos, front_to_back()); }
+Node* InputDispatcher::hit_test(const QPointF& pos) const {
+    return hit_test(pos, front_to_back());
+}
 
 Node* InputDispatcher::hit_test(const QPointF& pos, const std::vector<Entry>& order) const {
     for (const Entry& e : order) {
@@ -285,10 +297,18 @@ void InputDispatcher::mouse_press(const QPointF& pos, Qt::MouseButton b) {
 void InputDispatcher::mouse_release(const QPointF& pos, Qt::MouseButton b) {
     feed(InputEvent::mouse_button(b, false, pos, buttons_));
 }
-void InputDispatcher::mouse_move(const QPointF& pos) { feed(InputEvent::mouse_motion(pos, buttons_)); }
-void InputDispatcher::touch_press(const QPointF& pos, int index) { feed(InputEvent::touch(index, true, pos)); }
-void InputDispatcher::touch_move(const QPointF& pos, int index) { feed(InputEvent::touch_drag(index, pos)); }
-void InputDispatcher::touch_release(const QPointF& pos, int index) { feed(InputEvent::touch(index, false, pos)); }
+void InputDispatcher::mouse_move(const QPointF& pos) {
+    feed(InputEvent::mouse_motion(pos, buttons_));
+}
+void InputDispatcher::touch_press(const QPointF& pos, int index) {
+    feed(InputEvent::touch(index, true, pos));
+}
+void InputDispatcher::touch_move(const QPointF& pos, int index) {
+    feed(InputEvent::touch_drag(index, pos));
+}
+void InputDispatcher::touch_release(const QPointF& pos, int index) {
+    feed(InputEvent::touch(index, false, pos));
+}
 void InputDispatcher::key(int k, bool pressed, Qt::KeyboardModifiers mods) {
     feed(InputEvent::key_event(k, pressed, mods));
 }

@@ -5,12 +5,18 @@ namespace engine {
 namespace {
 const char* type_name(InputEvent::Type t) {
     switch (t) {
-        case InputEvent::Type::MouseButton: return "MouseButton";
-        case InputEvent::Type::MouseMotion: return "MouseMotion";
-        case InputEvent::Type::Key: return "Key";
-        case InputEvent::Type::Touch: return "Touch";
-        case InputEvent::Type::Drag: return "Drag";
-        case InputEvent::Type::LongPress: return "LongPress";
+        case InputEvent::Type::MouseButton:
+            return "MouseButton";
+        case InputEvent::Type::MouseMotion:
+            return "MouseMotion";
+        case InputEvent::Type::Key:
+            return "Key";
+        case InputEvent::Type::Touch:
+            return "Touch";
+        case InputEvent::Type::Drag:
+            return "Drag";
+        case InputEvent::Type::LongPress:
+            return "LongPress";
     }
     return "?";
 }
@@ -27,7 +33,8 @@ QString InputEvent::to_string() const {
     return s;
 }
 
-InputEvent InputEvent::mouse_button(Qt::MouseButton button, bool pressed, const QPointF& pos, Qt::MouseButtons held) {
+InputEvent InputEvent::mouse_button(Qt::MouseButton button, bool pressed, const QPointF& pos,
+                                    Qt::MouseButtons held) {
     InputEvent e;
     e.type = Type::MouseButton;
     e.source = Source::Mouse;

@@ -6,8 +6,8 @@ namespace engine {
 
 const QStringList& InputMap::default_action_names() {
     static const QStringList names = [] {
-        QStringList n{QStringLiteral("ui_leftclick"), QStringLiteral("ui_rightclick"), QStringLiteral("ui_cancel"),
-                      QStringLiteral("ui_accept")};
+        QStringList n{QStringLiteral("ui_leftclick"), QStringLiteral("ui_rightclick"),
+                      QStringLiteral("ui_cancel"), QStringLiteral("ui_accept")};
         for (int i = 2; i <= 6; ++i) n << QStringLiteral("ui_select%1").arg(i);
         n << QStringLiteral("ui_focus_next");
         for (QChar c : QStringLiteral("twseaphxlk")) n << QStringLiteral("ui_key_") + c;
@@ -29,7 +29,8 @@ InputMap InputMap::defaults() {
     m.add_key(QStringLiteral("ui_accept"), Qt::Key_Space);
     for (int i = 2; i <= 6; ++i) m.add_key(QStringLiteral("ui_select%1").arg(i), Qt::Key_0 + i);
     m.add_key(QStringLiteral("ui_focus_next"), Qt::Key_Tab);
-    for (QChar c : QStringLiteral("twseaphxlk")) m.add_key(QStringLiteral("ui_key_") + c, Qt::Key_A + (c.unicode() - 'a'));
+    for (QChar c : QStringLiteral("twseaphxlk"))
+        m.add_key(QStringLiteral("ui_key_") + c, Qt::Key_A + (c.unicode() - 'a'));
     m.add_key(QStringLiteral("ui_save"), Qt::Key_S, Qt::ControlModifier);
     return m;
 }
@@ -45,7 +46,9 @@ void InputMap::erase_action(const QString& name) {
     order_.removeAll(name);
 }
 
-QStringList InputMap::get_actions() const { return order_; }
+QStringList InputMap::get_actions() const {
+    return order_;
+}
 
 void InputMap::add_key(const QString& action, int key, Qt::KeyboardModifiers mods, bool exact) {
     add_action(action);
@@ -90,8 +93,10 @@ bool InputMap::event_matches(const InputEvent& e, const QString& name) const {
             for (Qt::MouseButton b : a->mouse_buttons)
                 if (b == e.button) return true;
             return false;
-        case InputEvent::Type::Touch: return a->touch;
-        default: return false;
+        case InputEvent::Type::Touch:
+            return a->touch;
+        default:
+            return false;
     }
 }
 

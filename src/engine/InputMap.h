@@ -41,7 +41,8 @@ public:
     void erase_action(const QString& name);
     bool has_action(const QString& name) const { return actions_.contains(name); }
     QStringList get_actions() const;
-    void add_key(const QString& action, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool exact = false);
+    void add_key(const QString& action, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                 bool exact = false);
     void add_mouse_button(const QString& action, Qt::MouseButton button);
     void add_touch(const QString& action);
     void clear_bindings(const QString& action);

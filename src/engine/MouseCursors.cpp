@@ -35,10 +35,14 @@ void MouseCursors::update_for_scale(const QPointF& window_scale) {
 
 QImage MouseCursors::image(Qt::CursorShape shape) const {
     switch (shape) {
-        case Qt::ArrowCursor: return scaled_[arrow_selected_ ? SELECTED : DEFAULT];
-        case Qt::CrossCursor: return scaled_[SELECTED];
-        case Qt::PointingHandCursor: return scaled_[ATTACK];
-        default: return {};
+        case Qt::ArrowCursor:
+            return scaled_[arrow_selected_ ? SELECTED : DEFAULT];
+        case Qt::CrossCursor:
+            return scaled_[SELECTED];
+        case Qt::PointingHandCursor:
+            return scaled_[ATTACK];
+        default:
+            return {};
     }
 }
 
@@ -47,7 +51,8 @@ QCursor MouseCursors::cursor(Qt::CursorShape shape) const {
     if (img.isNull()) return QCursor(shape);
     QPoint hot(0, 0);
     if (shape == Qt::PointingHandCursor)
-        hot = QPoint(std::min(ATTACK_HOT_SPOT.x(), img.width() - 1), std::min(ATTACK_HOT_SPOT.y(), img.height() - 1));
+        hot = QPoint(std::min(ATTACK_HOT_SPOT.x(), img.width() - 1),
+                     std::min(ATTACK_HOT_SPOT.y(), img.height() - 1));
     return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
 }
 

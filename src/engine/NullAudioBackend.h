@@ -15,7 +15,8 @@ public:
     };
 
     QString name() const override { return QStringLiteral("null"); }
-    int start(const QString& path, double gain, bool loop, double from_seconds, double length_seconds) override;
+    int start(const QString& path, double gain, bool loop, double from_seconds,
+              double length_seconds) override;
     void stop(int voice) override { voices_.remove(voice); }
     void set_gain(int voice, double gain) override;
     int voice_count() const override { return int(voices_.size()); }

@@ -17,9 +17,12 @@ QtAudioBackend::~QtAudioBackend() {
     for (int id : media_.keys()) stop(id);
 }
 
-bool QtAudioBackend::has_output_device() { return !QMediaDevices::audioOutputs().isEmpty(); }
+bool QtAudioBackend::has_output_device() {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
 
-int QtAudioBackend::start(const QString& path, double gain, bool loop, double from_seconds, double length_seconds) {
+int QtAudioBackend::start(const QString& path, double gain, bool loop, double from_seconds,
+                          double length_seconds) {
     const int id = next_++;
     if (!loop && from_seconds <= 0.0 && length_seconds < SHORT_EFFECT_SECONDS) {
         auto* fx = new QSoundEffect(this);

@@ -24,7 +24,8 @@ public:
     ~QtAudioBackend() override;
 
     QString name() const override { return QStringLiteral("qt"); }
-    int start(const QString& path, double gain, bool loop, double from_seconds, double length_seconds) override;
+    int start(const QString& path, double gain, bool loop, double from_seconds,
+              double length_seconds) override;
     void stop(int voice) override;
     void set_gain(int voice, double gain) override;
     int voice_count() const override { return int(effects_.size() + media_.size()); }

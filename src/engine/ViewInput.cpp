@@ -29,7 +29,8 @@ ViewInput::ViewInput(GameView* view, InputDispatcher* dispatcher, QObject* paren
     });
     connect(dispatcher, &InputDispatcher::event_delivered, this, [this](InputEvent* e) {
         if (!cursors_) return;
-        if (e->is_action_pressed(QStringLiteral("ui_leftclick")) || e->is_action_pressed(QStringLiteral("ui_rightclick")))
+        if (e->is_action_pressed(QStringLiteral("ui_leftclick")) ||
+            e->is_action_pressed(QStringLiteral("ui_rightclick")))
             cursors_->set_arrow_selected(true);
         else if (e->is_action_released(QStringLiteral("ui_leftclick")) ||
                  e->is_action_released(QStringLiteral("ui_rightclick")))
@@ -81,8 +82,8 @@ bool ViewInput::eventFilter(QObject* watched, QEvent* event) {
             if (!on_viewport) return false;
             auto* me = static_cast<QMouseEvent*>(event);
             const bool pressed = event->type() != QEvent::MouseButtonRelease;
-            InputEvent e = InputEvent::mouse_button(me->button(), pressed, view_->to_design(me->position().toPoint()),
-                                                    me->buttons());
+            InputEvent e = InputEvent::mouse_button(
+                me->button(), pressed, view_->to_design(me->position().toPoint()), me->buttons());
             e.buttons = me->buttons();
             e.modifiers = me->modifiers();
             dispatcher_->feed(e);
@@ -91,7 +92,8 @@ bool ViewInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: {
             if (!on_viewport) return false;
             auto* me = static_cast<QMouseEvent*>(event);
-            InputEvent e = InputEvent::mouse_motion(view_->to_design(me->position().toPoint()), me->buttons());
+            InputEvent e =
+                InputEvent::mouse_motion(view_->to_design(me->position().toPoint()), me->buttons());
             e.modifiers = me->modifiers();
             dispatcher_->feed(e);
             return true;
@@ -100,7 +102,8 @@ bool ViewInput::eventFilter(QObject* watched, QEvent* event) {
             if (!on_viewport) return false;
             auto* we = static_cast<QWheelEvent*>(event);
             const int steps = we->angleDelta().y() / 120;
-            if (steps != 0) dispatcher_->feed(InputEvent::mouse_wheel(view_->to_design(we->position().toPoint()), steps));
+            if (steps != 0)
+                dispatcher_->feed(InputEvent::mouse_wheel(view_->to_design(we->position().toPoint()), steps));
             return true;
         }
         case QEvent::TouchBegin:
@@ -129,11 +132,12 @@ bool ViewInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease: {
             if (on_viewport) return false;  // keys reach the view itself
             auto* ke = static_cast<QKeyEvent*>(event);
-            dispatcher_->feed(InputEvent::key_event(ke->key(), event->type() == QEvent::KeyPress, ke->modifiers(),
-                                                    ke->isAutoRepeat()));
+            dispatcher_->feed(InputEvent::key_event(ke->key(), event->type() == QEvent::KeyPress,
+                                                    ke->modifiers(), ke->isAutoRepeat()));
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

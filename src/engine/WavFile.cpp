@@ -89,9 +89,10 @@ std::optional<WavFile> WavFile::parse_header(const QByteArray& bytes, int64_t fi
                 return std::nullopt;
             }
             if (body + size > file_size) {
-                fail(error, QStringLiteral("truncated: the data chunk holds %1 bytes but the file ends after %2")
-                                .arg(size)
-                                .arg(file_size - body));
+                fail(error,
+                     QStringLiteral("truncated: the data chunk holds %1 bytes but the file ends after %2")
+                         .arg(size)
+                         .arg(file_size - body));
                 return std::nullopt;
             }
             w.data_offset = body;

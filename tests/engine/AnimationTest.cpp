@@ -40,7 +40,8 @@ protected:
         a.add_call(calls, 0.5, "mark", {QStringLiteral("half")});
         a.add_call(calls, 0.0, "mark", {QStringLiteral("start")});
         player->add_animation(a);
-        QObject::connect(player, &AnimationPlayer::animation_finished, [this](const QString& n) { finished << n; });
+        QObject::connect(player, &AnimationPlayer::animation_finished,
+                         [this](const QString& n) { finished << n; });
     }
     double x() const { return mover->get_position().x(); }
 
@@ -89,7 +90,9 @@ TEST_F(Animations, HalfSpeedTakesTwiceAsLong) {
     struct Case {
         const char* what;
         double speed_scale, custom_speed, time_scale;
-    } cases[] = {{"playback speed", 0.5, 1.0, 1.0}, {"play() speed", 1.0, 0.5, 1.0}, {"game time scale", 1.0, 1.0, 0.5}};
+    } cases[] = {{"playback speed", 0.5, 1.0, 1.0},
+                 {"play() speed", 1.0, 0.5, 1.0},
+                 {"game time scale", 1.0, 1.0, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         finished.clear();
@@ -104,6 +107,19 @@ TEST_F(Animations, HalfSpeedTakesTwiceAsLong) {
         advance(0.02);
         EXPECT_EQ(finished, QStringList{"Slide"});
     }
+}
+
+TEST_F(Animations, NegativeSpeedPlaysBackwards) {
+    player->play("Slide", -1.0);
+    EXPECT_EQ(x(), 120.0);
+    advance(0.25);
+    EXPECT_NEAR(x(), 90.0, 1e-6);
+    advance(0.75);
+    EXPECT_EQ(x(), 0.0);
+    ASSERT_EQ(mover->calls.size(), 3);
+    EXPECT_TRUE(mover->calls[0].startsWith("end@"));
+    EXPECT_TRUE(mover->calls[2].startsWith("start@"));
+    EXPECT_EQ(finished, QStringList{"Slide"});
 }
 
 TEST_F(Animations, StoppingMidwayLeavesTheSeekedState) {
@@ -126,7 +142,8 @@ TEST_F(Animations, StoppingMidwayLeavesTheSeekedState) {
 
 TEST_F(Animations, StepTracksLoopsSoundsAndBadInput) {
     Animation blink(QStringLiteral("Blink"), 0.5, true);
-    const int vis = blink.add_property_track(QStringLiteral("."), "visible", Animation::Interpolation::Nearest);
+    const int vis =
+        blink.add_property_track(QStringLiteral("."), "visible", Animation::Interpolation::Nearest);
     blink.add_key(vis, 0.0, true);
     blink.add_key(vis, 0.25, false);
     const int z = blink.add_property_track(QStringLiteral("."), "z_index", Animation::Interpolation::Nearest);
@@ -160,7 +177,8 @@ TEST_F(Animations, StepTracksLoopsSoundsAndBadInput) {
         QFile f(wav);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         QByteArray b("RIFF\x00\x00\x00\x00WAVEfmt ", 16);
-        const char fmt[] = {16, 0, 0, 0, 1, 0, 1, 0, 0x44, (char)0xAC, 0, 0, (char)0x88, 0x58, 1, 0, 2, 0, 16, 0};
+        const char fmt[] = {16, 0, 0,          0,    1, 0, 1, 0, 0x44, (char)0xAC,
+                            0,  0, (char)0x88, 0x58, 1, 0, 2, 0, 16,   0};
         b.append(fmt, sizeof fmt);
         b.append("data", 4);
         const int bytes = 44100;  // half a second of mono 16-bit

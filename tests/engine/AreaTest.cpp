@@ -77,8 +77,10 @@ TEST_F(Areas, MonitoringReportsEnteredAndExitedOnBothSides) {
     Area* other_kind = rect_area("OtherKind", QRectF(200, 0, 50, 50), 4);
     QStringList log;
     auto watch = [&](Area* a) {
-        QObject::connect(a, &Area::area_entered, [&log, a](Area* o) { log << a->get_name() + "+" + o->get_name(); });
-        QObject::connect(a, &Area::area_exited, [&log, a](Area* o) { log << a->get_name() + "-" + o->get_name(); });
+        QObject::connect(a, &Area::area_entered,
+                         [&log, a](Area* o) { log << a->get_name() + "+" + o->get_name(); });
+        QObject::connect(a, &Area::area_exited,
+                         [&log, a](Area* o) { log << a->get_name() + "-" + o->get_name(); });
     };
     watch(mover);
     watch(target);

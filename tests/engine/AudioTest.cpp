@@ -76,8 +76,8 @@ TEST_F(Audio, LinearVolumesToDecibels) {
     struct Case {
         double linear;
         double db;
-    } cases[] = {{1.0, 0.0},      {0.5, -6.0206}, {0.1, -20.0},   {0.01, -40.0},
-                 {0.0001, -80.0}, {0.0, -80.0},   {-1.0, -80.0},  {1e-9, -80.0}};
+    } cases[] = {{1.0, 0.0},      {0.5, -6.0206}, {0.1, -20.0},  {0.01, -40.0},
+                 {0.0001, -80.0}, {0.0, -80.0},   {-1.0, -80.0}, {1e-9, -80.0}};
     for (const Case& c : cases) EXPECT_NEAR(AudioBus::linear_to_db(c.linear), c.db, 1e-4) << c.linear;
     EXPECT_NEAR(AudioBus::db_to_linear(-6.0206), 0.5, 1e-5);
     EXPECT_EQ(AudioBus::db_to_linear(-80.0), 0.0);

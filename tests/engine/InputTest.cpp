@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QStyleHints>
 
 #include "engine/Area.h"
@@ -95,12 +95,15 @@ TEST_F(Input, PressMoveReleaseDragsACardOntoTheTargetsItsMaskAllows) {
         card->build(2 | 8);
         card->set_position(QPointF(100, 100));
         QStringList entered;
-        QObject::connect(tab, &Area::area_entered, [&](Area* a) { entered << "tab<-" + a->get_parent()->get_name(); });
+        QObject::connect(tab, &Area::area_entered,
+                         [&](Area* a) { entered << "tab<-" + a->get_parent()->get_name(); });
         QObject::connect(room, &Area::area_entered, [&](Area*) { entered << "room"; });
 
         auto press = [&](QPointF p) { via == Via::Mouse ? input->mouse_press(p) : input->touch_press(p); };
         auto move = [&](QPointF p) { via == Via::Mouse ? input->mouse_move(p) : input->touch_move(p); };
-        auto release = [&](QPointF p) { via == Via::Mouse ? input->mouse_release(p) : input->touch_release(p); };
+        auto release = [&](QPointF p) {
+            via == Via::Mouse ? input->mouse_release(p) : input->touch_release(p);
+        };
 
         press(QPointF(150, 170));
         EXPECT_EQ(input->get_pressed_target(), card);
@@ -313,19 +316,21 @@ TEST(InputCursors, PicturesScaleWithTheWindowAndAreCapped) {
         double window_scale;
         QSize expected;
     } cases[] = {
-        {{203, 135}, 1.5, {203, 135}},   // file size at 1.5
-        {{300, 280}, 1.5, {256, 239}},   // capped at 256
-        {{203, 135}, 0.75, {102, 68}},   // half size
+        {{203, 135}, 1.5, {203, 135}},  // file size at 1.5
+        {{300, 280}, 1.5, {256, 239}},  // capped at 256
+        {{203, 135}, 0.75, {102, 68}},  // half size
         {{300, 280}, 3.0, {256, 239}},
     };
     for (const Case& c : cases) {
         QImage img(c.image, QImage::Format_ARGB32);
         img.fill(Qt::red);
-        const QImage out = engine::MouseCursors::scale_image(img, QPointF(c.window_scale, c.window_scale) / 1.5, 256);
+        const QImage out =
+            engine::MouseCursors::scale_image(img, QPointF(c.window_scale, c.window_scale) / 1.5, 256);
         EXPECT_EQ(out.size(), c.expected) << c.image.width() << " at " << c.window_scale;
     }
     engine::MouseCursors cursors;
-    QImage d(203, 135, QImage::Format_ARGB32), s(203, 135, QImage::Format_ARGB32), a(300, 280, QImage::Format_ARGB32);
+    QImage d(203, 135, QImage::Format_ARGB32), s(203, 135, QImage::Format_ARGB32),
+        a(300, 280, QImage::Format_ARGB32);
     d.fill(Qt::white);
     s.fill(Qt::green);
     a.fill(Qt::blue);
@@ -356,7 +361,8 @@ TEST_F(Input, ViewMapsWindowPixelsToDesignCoordinates) {
     const double scale = view.view_scale();
     ASSERT_NEAR(scale, 0.5, 0.01);
     // The threshold stays at the platform's distance in window pixels.
-    EXPECT_NEAR(input->get_drag_threshold(), QGuiApplication::styleHints()->startDragDistance() / scale, 1e-9);
+    EXPECT_NEAR(input->get_drag_threshold(), QGuiApplication::styleHints()->startDragDistance() / scale,
+                1e-9);
 
     auto* card = add<TestCard>(root(), "Card");
     card->build(4);

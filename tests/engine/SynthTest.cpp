@@ -52,7 +52,8 @@ TEST_F(Synth, RecipesGiveTheSameBytesEveryTime) {
             EXPECT_FALSE(first.isEmpty());
             EXPECT_EQ(first, bytes(b));
             // The build's copy is the same file.
-            const QString built = GENERATED + "/" + k.folder + "/" + QFileInfo(name).completeBaseName() + ".wav";
+            const QString built =
+                GENERATED + "/" + k.folder + "/" + QFileInfo(name).completeBaseName() + ".wav";
             EXPECT_EQ(first, bytes(built)) << built.toStdString();
             ++checked;
         }
@@ -74,7 +75,8 @@ TEST_F(Synth, LevelsLengthsAndTheLoopSeam) {
         SCOPED_TRACE(c.file);
         engine::WavFile header;
         QString error;
-        const std::vector<int16_t> s = engine::WavFile::read_samples16(GENERATED + "/" + c.file, &header, &error);
+        const std::vector<int16_t> s =
+            engine::WavFile::read_samples16(GENERATED + "/" + c.file, &header, &error);
         ASSERT_FALSE(s.empty()) << error.toStdString();
         EXPECT_EQ(header.sample_rate, 44100);
         EXPECT_EQ(header.channels, 1);

@@ -36,9 +36,15 @@ public:
         const double w = 2 * PI * freq / rate, c = std::cos(w), s = std::sin(w), alpha = s / (2 * q);
         double b0, b1, b2;
         switch (kind) {
-            case Kind::Lowpass: b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2; break;
-            case Kind::Highpass: b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2; break;
-            default: b0 = alpha, b1 = 0, b2 = -alpha; break;
+            case Kind::Lowpass:
+                b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2;
+                break;
+            case Kind::Highpass:
+                b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2;
+                break;
+            default:
+                b0 = alpha, b1 = 0, b2 = -alpha;
+                break;
         }
         const double a0 = 1 + alpha;
         b0_ = b0 / a0, b1_ = b1 / a0, b2_ = b2 / a0, a1_ = -2 * c / a0, a2_ = (1 - alpha) / a0;

@@ -21,10 +21,14 @@ int index_of(const std::string& w, std::initializer_list<const char*> names) {
 double oscillator(int wave, double phase) {
     const double p = phase - std::floor(phase);
     switch (wave) {
-        case 1: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        case 2: return p < 0.5 ? 1.0 : -1.0;
-        case 3: return 2 * p - 1;
-        default: return std::sin(2 * PI * p);
+        case 1:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case 2:
+            return p < 0.5 ? 1.0 : -1.0;
+        case 3:
+            return 2 * p - 1;
+        default:
+            return std::sin(2 * PI * p);
     }
 }
 
@@ -159,7 +163,8 @@ void Effect::render_voice(const Voice& v, std::vector<double>& out) const {
                 }
             double s;
             if (v.source == Voice::Source::Tone) {
-                const double hz = (v.exp_sweep ? v.f0 * std::pow(v.f1 / v.f0, x) : v.f0 + (v.f1 - v.f0) * x) * detune;
+                const double hz =
+                    (v.exp_sweep ? v.f0 * std::pow(v.f1 / v.f0, x) : v.f0 + (v.f1 - v.f0) * x) * detune;
                 phase += hz / RATE;
                 s = oscillator(v.wave, phase);
             } else {

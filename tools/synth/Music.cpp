@@ -40,7 +40,9 @@ double note_hz(const std::string& note) {
 }
 
 constexpr int HARMONICS = 8;
-double harmonic_amp(int h) { return 1.0 / std::pow(double(h), 1.4); }
+double harmonic_amp(int h) {
+    return 1.0 / std::pow(double(h), 1.4);
+}
 
 // sin(h·x) for h = 1..HARMONICS from one sine and one cosine (Chebyshev recurrence).
 void harmonics(double x, double* out) {
@@ -74,9 +76,12 @@ bool Music::parse(const Recipe& r, std::string* error) {
     } melody;
     unsigned seed = 1;
     auto voice_of = [](const std::string& w, VoiceKind* v) {
-        if (w == "pluck") *v = VoiceKind::Pluck;
-        else if (w == "bowed") *v = VoiceKind::Bowed;
-        else return false;
+        if (w == "pluck")
+            *v = VoiceKind::Pluck;
+        else if (w == "bowed")
+            *v = VoiceKind::Bowed;
+        else
+            return false;
         return true;
     };
     for (const RecipeLine& line : r.lines()) {
@@ -124,7 +129,8 @@ bool Music::parse(const Recipe& r, std::string* error) {
         } else if (k == "chords") {
             VoiceKind v;
             if (w.size() < 6 || !voice_of(w[1], &v) || !num(2, &x) || !num(3, &y) || !num(4, &z)) {
-                if (error->empty()) *error = r.where(line, "chords needs voice, gain, octave, beats and degrees");
+                if (error->empty())
+                    *error = r.where(line, "chords needs voice, gain, octave, beats and degrees");
                 return false;
             }
             double t = 0;
@@ -217,7 +223,8 @@ void Music::render_note(const Note& n, std::vector<double>& ring) const {
     for (int h = 1; h <= HARMONICS; ++h) amps[h - 1] = harmonic_amp(h);
     for (size_t i = 0; i < total; ++i) {
         const double t = double(i) / RATE;
-        const double vib = 1.0 + 0.004 * std::sin(2 * PI * 5.1 * t) * std::min(1.0, std::max(0.0, t - 0.3) / 0.6);
+        const double vib =
+            1.0 + 0.004 * std::sin(2 * PI * 5.1 * t) * std::min(1.0, std::max(0.0, t - 0.3) / 0.6);
         phase += n.hz * vib / RATE;
         phase -= std::floor(phase);
         double hs[HARMONICS], s = 0;

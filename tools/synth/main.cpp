@@ -25,7 +25,9 @@ namespace {
 
 constexpr int RATE = 44100;
 
-double db(double linear) { return 20.0 * std::log10(std::max(linear, 1e-9)); }
+double db(double linear) {
+    return 20.0 * std::log10(std::max(linear, 1e-9));
+}
 double peak_of(const std::vector<double>& s) {
     double p = 0;
     for (double x : s) p = std::max(p, std::abs(x));
@@ -39,7 +41,8 @@ double rms_of(const std::vector<double>& s) {
 
 std::vector<int16_t> quantize(const std::vector<double>& s) {
     std::vector<int16_t> out(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = int16_t(std::lround(std::clamp(s[i], -1.0, 1.0) * 32767.0));
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = int16_t(std::lround(std::clamp(s[i], -1.0, 1.0) * 32767.0));
     return out;
 }
 
@@ -125,12 +128,13 @@ void print_stats(const std::string& name, const std::vector<double>& s) {
     double max_step = 0;
     for (size_t i = 1; i < s.size(); ++i) max_step = std::max(max_step, std::abs(s[i] - s[i - 1]));
     const double seam = s.empty() ? 0 : std::abs(s.front() - s.back());
-    std::printf("%s: %.3f s, peak %.2f dBFS, rms %.2f dBFS, loop seam step %.5f (largest step %.5f)\n", name.c_str(),
-                double(s.size()) / RATE, db(peak_of(s)), db(rms_of(s)), seam, max_step);
+    std::printf("%s: %.3f s, peak %.2f dBFS, rms %.2f dBFS, loop seam step %.5f (largest step %.5f)\n",
+                name.c_str(), double(s.size()) / RATE, db(peak_of(s)), db(rms_of(s)), seam, max_step);
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: synth effect|music <recipe> <out.wav> [--png <file>] | synth stats <wav>...\n");
+    std::fprintf(stderr,
+                 "usage: synth effect|music <recipe> <out.wav> [--png <file>] | synth stats <wav>...\n");
     return 2;
 }
 
