@@ -47,11 +47,15 @@ CallResult call_method(QObject* target, const QByteArray& method, const QVariant
         }
         if (!fits) continue;
         std::array<QGenericArgument, 10> gargs;
+        // QGenericArgument keeps only the pointer: the type names must outlive the call.
+        std::array<QByteArray, 10> type_names;
         for (int a = 0; a < args.size(); ++a) {
-            if (m.parameterMetaType(a).id() == QMetaType::QVariant)
+            if (m.parameterMetaType(a).id() == QMetaType::QVariant) {
                 gargs[size_t(a)] = QGenericArgument("QVariant", &converted[size_t(a)]);
-            else
-                gargs[size_t(a)] = QGenericArgument(m.parameterTypeName(a).constData(), converted[size_t(a)].constData());
+            } else {
+                type_names[size_t(a)] = m.parameterTypeName(a);
+                gargs[size_t(a)] = QGenericArgument(type_names[size_t(a)].constData(), converted[size_t(a)].constData());
+            }
         }
         QVariant ret;
         QGenericReturnArgument gret;
