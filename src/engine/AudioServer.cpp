@@ -1,5 +1,7 @@
 #include "engine/AudioServer.h"
 
+#include <QCoreApplication>
+
 #include "engine/Log.h"
 #include "engine/NullAudioBackend.h"
 #include "engine/QtAudioBackend.h"
@@ -31,7 +33,13 @@ bool AudioServer::use_device_backend(const std::function<bool()>& has_device) {
         if (!is_silent()) set_backend(std::make_unique<NullAudioBackend>());
         return false;
     }
-    if (is_silent()) set_backend(std::make_unique<QtAudioBackend>());
+    if (is_silent()) {
+        set_backend(std::make_unique<QtAudioBackend>());
+        // Qt Multimedia's objects must go before the application does; this server outlives it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &AudioServer::use_null_backend,
+                    Qt::UniqueConnection);
+    }
     return true;
 }
 
