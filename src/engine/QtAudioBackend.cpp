@@ -18,7 +18,12 @@ QtAudioBackend::~QtAudioBackend() {
 }
 
 bool QtAudioBackend::has_output_device() {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    // With no sound service the platform complains while we ask; the caller's one line says it all.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const bool any = !QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(previous);
+    return any;
 }
 
 int QtAudioBackend::start(const QString& path, double gain, bool loop, double from_seconds,

@@ -259,6 +259,26 @@ TEST_F(Input, EventsReachTheFrontMostNodeFirstAndStopWhenHandled) {
     EXPECT_EQ(order, (QStringList{"Raised:input", "Child:input", "Front:input"}));
 }
 
+TEST_F(Input, PickableAreasTakePartInTheHitTest) {
+    Area* token = add_target(root(), "Token", QRectF(100, 100, 40, 40), 8);
+    Area* plain = add_target(root(), "Plain", QRectF(300, 100, 40, 40), 8);
+    token->set_input_pickable(true);
+    QStringList seen;
+    QObject::connect(token, &Area::input_event,
+                     [&](InputEvent* e) { seen << "token:" + e->to_string().section(' ', 0, 0); });
+    QObject::connect(plain, &Area::input_event, [&](InputEvent*) { seen << "plain"; });
+    EXPECT_EQ(input->hit_test(QPointF(120, 120)), token);
+    EXPECT_EQ(input->hit_test(QPointF(320, 120)), nullptr);
+    input->touch_press(QPointF(120, 120));
+    input->touch_release(QPointF(120, 120));
+    input->touch_press(QPointF(320, 120));
+    input->touch_release(QPointF(320, 120));
+    EXPECT_EQ(seen, (QStringList{"token:Touch", "token:Touch"}));
+    // A hidden area is not hit.
+    token->hide();
+    EXPECT_EQ(input->hit_test(QPointF(120, 120)), nullptr);
+}
+
 TEST_F(Input, KeysMapToActions) {
     const InputDispatcher& d = *input;
     struct Case {
