@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -69,10 +70,10 @@ QImage compose(const std::vector<Cell>& cells, int sheet_width) {
 std::vector<Cell> svg_cells(const QString& folder, double scale) {
     std::vector<Cell> cells;
     QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    const QDir root(QFileInfo(folder).absoluteFilePath());
+    QDirIterator it(root.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) files << it.next();
     files.sort();
-    const QDir root(folder);
     for (const QString& f : files) {
         QSvgRenderer svg(f);
         const QString name = root.relativeFilePath(f);
