@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -23,6 +24,8 @@ namespace {
 
 // Camera distance in mesh radii: mild perspective, enough to read as a solid without distortion.
 constexpr double EYE_DISTANCE = 5.5;
+// Marks whose unit is smaller than this many pixels use the coarse outlines.
+constexpr qreal COARSE_MARK_PIXELS = 24.0;
 
 // Palette: bone die with ink pips, blood-red die with gold numerals, stone-black outline.
 const QVector3D OUTLINE{0x14 / 255.f, 0x11 / 255.f, 0x0f / 255.f};
@@ -274,18 +277,37 @@ QPainterPath numeral(int n) {
     return path;
 }
 
-// One polygon for a whole path under the odd-even rule: the subpaths are strung together by
-// jumps from start to start, and the way back retraces those jumps, so they enclose nothing.
-// Flattened finely enough for a mark a few hundred pixels tall.
-QPolygonF flatten(const QPainterPath& path) {
-    constexpr qreal FINE = 48.0;
+// One polygon for a whole path: the subpaths are strung together by jumps from start to start,
+// and the way back retraces those jumps, so they enclose nothing. Each subpath is wound by how
+// deeply it nests (outlines one way, holes the other), so the non-zero rule of the filler gives the
+// path's odd-even shape whatever the path operations left. Flattened finely enough for a mark a few
+// hundred pixels tall.
+QPolygonF flatten(const QPainterPath& path, qreal fine) {
+    QList<QPolygonF> subs = path.toSubpathPolygons(QTransform::fromScale(fine, fine));
+    auto area = [](const QPolygonF& poly) {
+        qreal a = 0;
+        for (qsizetype i = 0; i < poly.size(); ++i) {
+            const QPointF& p = poly[i];
+            const QPointF& q = poly[(i + 1) % poly.size()];
+            a += p.x() * q.y() - q.x() * p.y();
+        }
+        return a;
+    };
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        if (subs[i].size() < 3) continue;
+        int depth = 0;
+        for (qsizetype j = 0; j < subs.size(); ++j)
+            if (j != i && subs[j].size() >= 3 && subs[j].containsPoint(subs[i].front(), Qt::OddEvenFill))
+                ++depth;
+        if ((area(subs[i]) > 0) != (depth % 2 == 0)) std::reverse(subs[i].begin(), subs[i].end());
+    }
     QPolygonF out;
     QPolygonF starts;
-    for (const QPolygonF& sub : path.toSubpathPolygons(QTransform::fromScale(FINE, FINE))) {
-        if (sub.isEmpty()) continue;
-        for (const QPointF& pt : sub) out << pt / FINE;
-        if (sub.front() != sub.back()) out << sub.front() / FINE;
-        starts << sub.front() / FINE;
+    for (const QPolygonF& sub : subs) {
+        if (sub.size() < 3) continue;
+        for (const QPointF& pt : sub) out << pt / fine;
+        if (sub.front() != sub.back()) out << sub.front() / fine;
+        starts << sub.front() / fine;
     }
     for (qsizetype i = starts.size() - 2; i >= 0; --i) out << starts[i];
     return out;
@@ -297,10 +319,6 @@ QVector3D shade(const QVector3D& albedo, const QVector3D& n, float specular_stre
     const float spec = specular_strength * std::pow(std::max(0.f, QVector3D::dotProduct(n, half)), 28.f);
     QVector3D c = albedo * (AMBIENT + KEY_COLOUR * diffuse) + SPECULAR * spec;
     return QVector3D(std::clamp(c.x(), 0.f, 1.f), std::clamp(c.y(), 0.f, 1.f), std::clamp(c.z(), 0.f, 1.f));
-}
-
-QColor to_colour(const QVector3D& c, qreal alpha = 1.0) {
-    return QColor::fromRgbF(c.x(), c.y(), c.z(), alpha);
 }
 
 // Andrew's monotone chain; the projection of a convex solid is convex, so this is its outline.
@@ -353,6 +371,176 @@ int grow_convex(const QPointF* in, int n, qreal width, QPointF* out) {
     }
     return k;
 }
+
+// Premultiplied ARGB of a colour in 0..1 with an opacity.
+QRgb premultiplied(const QVector3D& c, float alpha = 1.f) {
+    auto byte = [](float v) { return int(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return qPremultiply(qRgba(byte(c.x()), byte(c.y()), byte(c.z()), byte(alpha)));
+}
+
+// A small anti-aliased polygon filler: each edge adds the exact signed area it covers to a cell
+// buffer, a running sum along each row turns that into coverage (non-zero rule: holes wind the
+// other way), and the colour is blended over the picture. About a tenth of the cost of the
+// general path filler for the dozens of small polygons of a die.
+class Raster {
+public:
+    explicit Raster(QImage& img)
+        : pixels_(img.bits()),
+          bytes_per_line_(img.bytesPerLine()),
+          w_(img.width()),
+          h_(img.height()),
+          stride_(w_ + 2) {
+        thread_local std::vector<float> cells;
+        thread_local std::vector<Row> rows;
+        const size_t need = size_t(stride_) * size_t(h_ + 1);
+        if (cells.size() < need) cells.assign(need, 0.f);
+        if (rows.size() < size_t(h_)) rows.assign(h_, Row{});
+        cells_ = cells.data();
+        rows_ = rows.data();
+    }
+
+    // Fills a closed polygon (non-zero rule) with a premultiplied colour.
+    void fill(const QPointF* pts, int n, QRgb colour) {
+        if (n < 3 || qAlpha(colour) == 0 || w_ <= 0 || h_ <= 0) return;
+        int y0 = h_, y1 = -1;
+        for (int i = 0; i < n; ++i) edge(pts[i], pts[(i + 1) % n], y0, y1);
+        blend(y0, std::min(y1, h_ - 1), colour);
+    }
+
+private:
+    // The cells an edge touched in one row, as a few intervals: between them the coverage holds,
+    // so the blend never walks the empty inside of a shape cell by cell.
+    static constexpr int SPANS = 12;
+    struct Row {
+        int count = 0;
+        int lo = INT_MAX, hi = -1;
+        std::array<std::pair<int, int>, SPANS> spans;
+    };
+
+    void touch(int y, int x0, int x1, int& ymin, int& ymax) {
+        Row& r = rows_[y];
+        r.lo = std::min(r.lo, x0);
+        r.hi = std::max(r.hi, x1);
+        if (r.count < SPANS) r.spans[r.count] = {x0, x1};
+        ++r.count;
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+    }
+
+    void edge(QPointF a, QPointF b, int& ymin, int& ymax) {
+        const float xmax = float(w_) - 0.001f;
+        float ax = std::clamp(float(a.x()), 0.f, xmax), ay = float(a.y());
+        float bx = std::clamp(float(b.x()), 0.f, xmax), by = float(b.y());
+        if (!(std::abs(ay - by) > 1e-6f)) return;  // also drops NaN
+        float dir = 1.f;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+            dir = -1.f;
+        }
+        const float dxdy = (bx - ax) / (by - ay);
+        float x = ax;
+        if (ay < 0) x -= ay * dxdy;
+        const int ystart = std::max(0, int(ay));
+        const int yend = std::min(h_, int(std::ceil(by)));
+        for (int y = ystart; y < yend; ++y) {
+            float* row = cells_ + size_t(y) * stride_;
+            const float dy = std::min(float(y + 1), by) - std::max(float(y), ay);
+            const float xnext = std::clamp(x + dxdy * dy, 0.f, xmax);
+            const float d = dy * dir;
+            const float x0 = std::min(x, xnext), x1 = std::max(x, xnext);
+            const float x0floor = std::floor(x0);
+            const int x0i = int(x0floor);
+            const float x1ceil = std::ceil(x1);
+            const int x1i = int(x1ceil);
+            if (x1i <= x0i + 1) {
+                const float xmf = 0.5f * (x + xnext) - x0floor;
+                row[x0i] += d - d * xmf;
+                row[x0i + 1] += d * xmf;
+                touch(y, x0i, x0i + 1, ymin, ymax);
+            } else {
+                const float s = 1.f / (x1 - x0);
+                const float x0f = x0 - x0floor;
+                const float a0 = 0.5f * s * (1.f - x0f) * (1.f - x0f);
+                const float x1f = x1 - x1ceil + 1.f;
+                const float am = 0.5f * s * x1f * x1f;
+                row[x0i] += d * a0;
+                if (x1i == x0i + 2) {
+                    row[x0i + 1] += d * (1.f - a0 - am);
+                } else {
+                    const float a1 = s * (1.5f - x0f);
+                    row[x0i + 1] += d * (a1 - a0);
+                    for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += d * s;
+                    const float a2 = a1 + float(x1i - x0i - 3) * s;
+                    row[x1i - 1] += d * (1.f - a2 - am);
+                }
+                row[x1i] += d * am;
+                touch(y, x0i, x1i, ymin, ymax);
+            }
+            x = xnext;
+        }
+    }
+
+    static uint coverage(float acc) { return uint(std::min(1.f, std::abs(acc)) * 255.f + 0.5f); }
+
+    void put(QRgb* dst, int from, int to, uint c, QRgb colour) const {
+        to = std::min(to, w_);
+        if (c == 0 || from >= to) return;
+        if (c == 255 && qAlpha(colour) == 255) {
+            std::fill(dst + from, dst + to, colour);
+            return;
+        }
+        const uint src = c == 255 ? colour : byte_mul(colour, c);
+        const uint keep = 255 - qAlpha(src);
+        for (int i = from; i < to; ++i) dst[i] = src + byte_mul(dst[i], keep);
+    }
+
+    void blend(int y0, int y1, QRgb colour) {
+        for (int y = y0; y <= y1; ++y) {
+            Row& r = rows_[y];
+            if (r.hi < 0) continue;
+            float* row = cells_ + size_t(y) * stride_;
+            QRgb* dst = reinterpret_cast<QRgb*>(pixels_ + size_t(y) * bytes_per_line_);
+            auto* spans = r.spans.data();
+            int count = r.count;
+            if (count > SPANS) {  // too many crossings to track: one span over the whole row
+                spans[0] = {r.lo, r.hi};
+                count = 1;
+            }
+            std::sort(spans, spans + count);
+            float acc = 0;
+            int x = spans[0].first;
+            for (int i = 0; i < count; ++i) {
+                const int a = spans[i].first, b = spans[i].second;
+                if (a > x) put(dst, x, a, coverage(acc), colour);  // the calm run between edges
+                for (int c = std::max(a, x); c <= b; ++c) {
+                    acc += row[c];
+                    row[c] = 0;
+                    put(dst, c, c + 1, coverage(acc), colour);
+                }
+                x = std::max(x, b + 1);
+            }
+            r = Row{};
+        }
+    }
+
+    // Each channel of a premultiplied pixel times a / 255, two channels at a time.
+    static uint byte_mul(uint x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+        t &= 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+        x &= 0xff00ff00;
+        return x | t;
+    }
+
+    uchar* pixels_;
+    qsizetype bytes_per_line_;
+    int w_, h_, stride_;
+    float* cells_;
+    Row* rows_;
+};
 
 struct Poses {
     std::vector<QQuaternion> by_face;
@@ -417,28 +605,25 @@ const DieRenderer::Marks& DieRenderer::marks(DieKind kind) {
         Marks m;
         const int count = k == DieKind::D6 ? 6 : 10;
         for (int n = 1; n <= count; ++n) {
+            QPainterPath fill, outline, accent;
             if (k == DieKind::D6) {
                 // The single pip is large and blood red, as on old bone dice; each pip sits in a
                 // darker rim that reads as a drilled hollow.
                 const qreal r = n == 1 ? 0.30 : 0.19;
-                QPainterPath dots, rims;
                 for (const QPointF& c : pips(n)) {
-                    dots.addEllipse(c, r, r);
-                    rims.addEllipse(c, r + 0.05, r + 0.05);
+                    (n == 1 ? accent : fill).addEllipse(c, r, r);
+                    outline.addEllipse(c, r + 0.05, r + 0.05);
                 }
-                m.outline.push_back(flatten(rims));
-                m.fill.push_back(n == 1 ? QPolygonF() : flatten(dots));
-                m.accent.push_back(n == 1 ? flatten(dots) : QPolygonF());
             } else {
-                const QPainterPath glyph = numeral(n);
+                fill = numeral(n);
                 QPainterPathStroker stroker;
                 stroker.setWidth(0.22);
                 stroker.setJoinStyle(Qt::RoundJoin);
                 stroker.setCapStyle(Qt::RoundCap);
-                m.outline.push_back(flatten(stroker.createStroke(glyph).united(glyph)));
-                m.fill.push_back(flatten(glyph));
-                m.accent.push_back(QPolygonF());
+                outline = stroker.createStroke(fill).united(fill);
             }
+            for (auto [level, fine] : {std::pair{&m.coarse, 12.0}, std::pair{&m.fine, 36.0}})
+                level->push_back({flatten(fill, fine), flatten(outline, fine), flatten(accent, fine)});
         }
         return m;
     };
@@ -447,8 +632,7 @@ const DieRenderer::Marks& DieRenderer::marks(DieKind kind) {
     return kind == DieKind::D6 ? d6 : d10;
 }
 
-void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& pose) const {
-    if (!target.isValid() || target.isEmpty()) return;
+void DieRenderer::draw(QImage& img, const QRectF& target, const QQuaternion& pose) const {
     const Mesh& m = *mesh_;
     const QQuaternion q = pose.lengthSquared() > 0 ? pose.normalized() : QQuaternion();
     const QMatrix3x3 r = q.toRotationMatrix();
@@ -503,23 +687,21 @@ void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& p
     const bool d6 = kind_ == DieKind::D6;
     const QVector3D body = d6 ? BONE : BLOOD_BODY;
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    // A dark underlay closes the hairline seams between neighbouring faces and reads as engraving.
-    p.setPen(Qt::NoPen);
-    p.setBrush(to_colour(OUTLINE));
-    p.drawConvexPolygon(rim.data(), rim_n);
-
+    Raster raster(img);
+    // A dark underlay, a little larger than the die, is its outline; it also shows as a fine
+    // engraved line where two faces meet, between their anti-aliased edges.
+    raster.fill(rim.data(), rim_n, premultiplied(OUTLINE));
     QVarLengthArray<QPointF, 8> pts;
     for (const Visible& v : visible) {
         const Polygon& poly = m.polygons[v.polygon];
-        pts.resize(int(poly.corners.size()));
-        for (int c = 0; c < int(poly.corners.size()); ++c) pts[c] = screen[poly.corners[c]];
-        p.setBrush(to_colour(shade(body, v.normal, d6 ? 0.30f : 0.45f)));
-        p.drawConvexPolygon(pts.data(), int(pts.size()));
+        const int n = int(poly.corners.size());
+        pts.resize(n);
+        for (int c = 0; c < n; ++c) pts[c] = screen[poly.corners[c]];
+        raster.fill(pts.data(), n, premultiplied(shade(body, v.normal, d6 ? 0.30f : 0.45f)));
     }
 
     const Marks& mk = marks(kind_);
+    QPolygonF mapped;
     const QPolygonF square({QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)});
     for (const Visible& v : visible) {
         const int number = m.polygons[v.polygon].face;
@@ -528,29 +710,68 @@ void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& p
         const QVector3D c = rotate(f.centre);
         // Fade marks that turn edge-on, where the squeezed glyph would only flicker.
         const float facing = QVector3D::dotProduct(v.normal, (eye - c).normalized());
-        const qreal alpha = std::clamp((facing - 0.08) / 0.22, 0.0, 1.0);
+        const float alpha = std::clamp((facing - 0.08f) / 0.22f, 0.f, 1.f);
         if (alpha <= 0) continue;
         const QVector3D rr = rotate(f.right) * f.half_size, uu = rotate(f.up) * f.half_size;
         const QPolygonF quad(
             {project(c - rr + uu), project(c + rr + uu), project(c + rr - uu), project(c - rr - uu)});
         QTransform t;
         if (!QTransform::quadToQuad(square, quad, t)) continue;
+        // One mark unit in pixels decides the level of detail.
+        const QPointF across = quad[1] - quad[0];
+        const Mark& mark =
+            (std::hypot(across.x(), across.y()) < 2 * COARSE_MARK_PIXELS ? mk.coarse : mk.fine)[number - 1];
         const QVector3D light = shade(QVector3D(1, 1, 1), v.normal, 0.f);
         auto fill = [&](const QPolygonF& shape, const QVector3D& colour) {
             if (shape.isEmpty()) return;
-            p.setBrush(to_colour(colour, alpha));
-            p.drawPolygon(t.map(shape), Qt::OddEvenFill);
+            // Mapped by hand: QTransform maps a polygon through a perspective by way of a path.
+            mapped.resize(shape.size());
+            for (qsizetype i = 0; i < shape.size(); ++i) {
+                const qreal x = shape[i].x(), y = shape[i].y();
+                const qreal w = 1.0 / (t.m13() * x + t.m23() * y + t.m33());
+                mapped[i] = QPointF((t.m11() * x + t.m21() * y + t.m31()) * w,
+                                    (t.m12() * x + t.m22() * y + t.m32()) * w);
+            }
+            raster.fill(mapped.constData(), int(mapped.size()), premultiplied(colour, alpha));
         };
         if (d6) {
-            fill(mk.outline[number - 1], shade(body * 0.55f, v.normal, 0.f));
-            fill(mk.fill[number - 1], INK * light * 1.2f);
-            fill(mk.accent[number - 1], BLOOD_PIP * light * 1.25f);
+            fill(mark.outline, shade(body * 0.55f, v.normal, 0.f));
+            fill(mark.fill, INK * light * 1.2f);
+            fill(mark.accent, BLOOD_PIP * light * 1.25f);
         } else {
-            fill(mk.outline[number - 1], INK * 0.8f);
-            fill(mk.fill[number - 1], shade(GOLD, v.normal, 0.6f));
+            fill(mark.outline, INK * 0.8f);
+            fill(mark.fill, shade(GOLD, v.normal, 0.6f));
         }
     }
+}
 
+void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& pose) const {
+    if (!target.isValid() || target.isEmpty()) return;
+    const QTransform device = p.deviceTransform();
+    const qreal ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    if (device.type() <= QTransform::TxScale) {
+        // Drawn at the device's own pixels and copied in unscaled: the cheap path of the raster engine.
+        const QRectF pixels = device.mapRect(target);
+        const QRect whole = pixels.toAlignedRect();
+        if (whole.width() > 4096 || whole.height() > 4096) return;
+        QImage buffer(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
+        draw(buffer, pixels.translated(-whole.topLeft()), pose);
+        p.save();
+        p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        p.drawImage(whole.topLeft(), buffer);
+        p.restore();
+        return;
+    }
+    // A turned or sheared painter: drawn at its scale, then transformed as a picture.
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    const QSize size = (target.size() * scale).toSize().boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
+    QImage buffer(size, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    draw(buffer, QRectF(QPointF(0, 0), QSizeF(size)), pose);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, buffer);
     p.restore();
 }
 
@@ -568,8 +789,7 @@ QImage DieRenderer::render_image(QSize size, qreal device_pixel_ratio, const QQu
     QImage img((QSizeF(size) * device_pixel_ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(device_pixel_ratio);
     img.fill(Qt::transparent);
-    QPainter p(&img);
-    render(p, QRectF(QPointF(0, 0), QSizeF(size)), pose);
+    draw(img, QRectF(QPointF(0, 0), QSizeF(img.size())), pose);
     return img;
 }
 

@@ -60,14 +60,20 @@ public:
     QImage render_image(QSize size, qreal device_pixel_ratio, const QQuaternion& pose) const;
 
 private:
-    // Face marks flattened once into odd-even polygons (subpaths joined by doubled bridges), so a
-    // frame maps points through the face's projective transform instead of re-flattening curves.
+    // Face marks flattened once into polygons (subpaths joined by retraced bridges), so a frame
+    // maps points through the face's projective transform instead of re-flattening curves. Two
+    // levels of detail: coarse for marks a few dozen pixels tall, fine above.
+    struct Mark {
+        QPolygonF fill;     // in mark space: the square [-1, 1]^2, y down
+        QPolygonF outline;  // drawn under `fill`
+        QPolygonF accent;   // drawn in the accent colour (may be empty)
+    };
     struct Marks {
-        std::vector<QPolygonF> fill;     // per face, in mark space: the square [-1, 1]^2, y down
-        std::vector<QPolygonF> outline;  // per face, drawn under `fill`
-        std::vector<QPolygonF> accent;   // per face, drawn in the accent colour (may be empty)
+        std::vector<Mark> coarse, fine;  // per face
     };
     static const Marks& marks(DieKind kind);
+    // Draws the die into `target`, given in the picture's own pixels.
+    void draw(QImage& img, const QRectF& target, const QQuaternion& pose) const;
 
     DieKind kind_;
     const Mesh* mesh_;

@@ -168,6 +168,35 @@ TEST_P(DieRendererTest, MarksDifferAndSizeHoldsWhileTurning) {
     EXPECT_GT(cm, 0.3);
 }
 
+// Through a painter the die lands in its target whatever the painter's pixel ratio and transform,
+// and draws over what is there without clearing it.
+TEST_P(DieRendererTest, RenderThroughAPainterHitsItsTarget) {
+    const DieRenderer die(GetParam().kind);
+    QImage img(QSize(400, 200), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2.0);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(QRectF(0, 0, 10, 10), Qt::blue);
+    p.translate(50, 0);
+    die.render(p, QRectF(50, 0, 100, 100), die.pose_for_face(2));  // the right half, in logical units
+    p.end();
+    EXPECT_EQ(img.pixelColor(300, 100).alpha(), 255);   // the target's centre, in device pixels
+    EXPECT_EQ(img.pixelColor(100, 100).alpha(), 0);     // the left half stays clear
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::blue));  // what was drawn before is kept
+    EXPECT_EQ(img.pixelColor(399, 0).alpha(), 0);
+
+    // A turned painter draws the die as a turned picture, centred where the target's centre goes.
+    QImage turned(QSize(200, 200), QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    QPainter q(&turned);
+    q.translate(100, 100);
+    q.rotate(30);
+    die.render(q, QRectF(-60, -60, 120, 120), die.pose_for_face(1));
+    q.end();
+    EXPECT_EQ(turned.pixelColor(100, 100).alpha(), 255);
+    EXPECT_EQ(turned.pixelColor(2, 2).alpha(), 0);
+}
+
 TEST_P(DieRendererTest, BadInputLogsAndFallsBack) {
     const DieRenderer die(GetParam().kind);
     EXPECT_EQ(die.face_on_top(die.pose_for_face(0)), 1);
