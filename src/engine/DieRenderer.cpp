@@ -24,6 +24,8 @@ namespace {
 
 // Camera distance in mesh radii: mild perspective, enough to read as a solid without distortion.
 constexpr double EYE_DISTANCE = 5.5;
+// The largest picture of a die, in device pixels: beyond any use, and it bounds the scratch buffers.
+constexpr int MAX_SIDE = 2048;
 // Marks whose unit is smaller than this many pixels use the coarse outlines.
 constexpr qreal COARSE_MARK_PIXELS = 24.0;
 
@@ -507,7 +509,8 @@ private:
                 spans[0] = {r.lo, r.hi};
                 count = 1;
             }
-            std::sort(spans, spans + count);
+            for (int i = 1; i < count; ++i)  // a handful of spans: insertion sort
+                for (int j = i; j > 0 && spans[j] < spans[j - 1]; --j) std::swap(spans[j], spans[j - 1]);
             float acc = 0;
             int x = spans[0].first;
             for (int i = 0; i < count; ++i) {
@@ -746,14 +749,14 @@ void DieRenderer::draw(QImage& img, const QRectF& target, const QQuaternion& pos
 }
 
 void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& pose) const {
-    if (!target.isValid() || target.isEmpty()) return;
+    if (!p.isActive() || !target.isValid() || target.isEmpty()) return;
     const QTransform device = p.deviceTransform();
     const qreal ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
     if (device.type() <= QTransform::TxScale) {
         // Drawn at the device's own pixels and copied in unscaled: the cheap path of the raster engine.
         const QRectF pixels = device.mapRect(target);
         const QRect whole = pixels.toAlignedRect();
-        if (whole.width() > 4096 || whole.height() > 4096) return;
+        if (whole.width() > MAX_SIDE || whole.height() > MAX_SIDE) return;
         QImage buffer(whole.size(), QImage::Format_ARGB32_Premultiplied);
         buffer.fill(Qt::transparent);
         draw(buffer, pixels.translated(-whole.topLeft()), pose);
@@ -765,7 +768,8 @@ void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& p
     }
     // A turned or sheared painter: drawn at its scale, then transformed as a picture.
     const qreal scale = std::sqrt(std::abs(device.determinant()));
-    const QSize size = (target.size() * scale).toSize().boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
+    const QSize size =
+        (target.size() * scale).toSize().boundedTo(QSize(MAX_SIDE, MAX_SIDE)).expandedTo(QSize(1, 1));
     QImage buffer(size, QImage::Format_ARGB32_Premultiplied);
     buffer.fill(Qt::transparent);
     draw(buffer, QRectF(QPointF(0, 0), QSizeF(size)), pose);
@@ -776,15 +780,18 @@ void DieRenderer::render(QPainter& p, const QRectF& target, const QQuaternion& p
 }
 
 QImage DieRenderer::render_image(QSize size, qreal device_pixel_ratio, const QQuaternion& pose) const {
-    if (size.isEmpty() || size.width() > 4096 || size.height() > 4096) {
-        Log::error(
-            QStringLiteral("DieRenderer: cannot render a die at %1x%2").arg(size.width()).arg(size.height()));
-        return {};
-    }
     if (!(device_pixel_ratio > 0) || device_pixel_ratio > 8) {
         Log::error(
             QStringLiteral("DieRenderer: pixel ratio %1 is out of range; using 1").arg(device_pixel_ratio));
         device_pixel_ratio = 1;
+    }
+    const QSizeF pixels = QSizeF(size) * device_pixel_ratio;
+    if (size.isEmpty() || pixels.width() > MAX_SIDE || pixels.height() > MAX_SIDE) {
+        Log::error(QStringLiteral("DieRenderer: cannot render a die of %1x%2 at pixel ratio %3")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(device_pixel_ratio));
+        return {};
     }
     QImage img((QSizeF(size) * device_pixel_ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(device_pixel_ratio);

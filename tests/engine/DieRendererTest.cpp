@@ -202,7 +202,9 @@ TEST_P(DieRendererTest, BadInputLogsAndFallsBack) {
     EXPECT_EQ(die.face_on_top(die.pose_for_face(0)), 1);
     EXPECT_EQ(die.face_on_top(die.pose_for_face(GetParam().faces + 1)), 1);
     EXPECT_TRUE(die.render_image(QSize(0, 10), 1.0, QQuaternion()).isNull());
-    EXPECT_EQ(take_errors().size(), 3);
+    EXPECT_TRUE(
+        die.render_image(QSize(1500, 1500), 2.0, QQuaternion()).isNull());  // past the largest picture
+    EXPECT_EQ(take_errors().size(), 4);
     // A null quaternion means no turn rather than a collapsed die.
     EXPECT_EQ(die.face_on_top(QQuaternion(0, 0, 0, 0)), die.face_on_top(QQuaternion()));
     const QImage img = die.render_image(QSize(40, 40), -1.0, QQuaternion(0, 0, 0, 0));

@@ -112,7 +112,7 @@ def art_window(doc, rng, x, y, w, h, s, glow, rim_base, watermark_fn, paper=Fals
             out.append(path('M%s %s H%s' % (f(lx), f(ly), f(min(lx + lw, x + w - 10 * s))), stroke=STONE_BLACK,
                             sw=2 * s, extra=' opacity="0.5"'))
     size = min(w, h) * 0.62
-    out.append(icon_in(doc, watermark_fn, x + w / 2, y + h / 2, size, opacity=0.13 if not paper else 0.18))
+    out.append(icon_in(doc, watermark_fn, x + w / 2, y + h / 2, size, opacity=0.16 if not paper else 0.2))
     out.append(rect(x, y, w, h, stroke=metal(doc, 'win-' + rim_base.strip('#'), rim_base), sw=4 * s, r=8 * s))
     return ''.join(out)
 
@@ -124,6 +124,8 @@ def card_frame(doc, geo, family, accent, icon_fn, watermark_fn=None, seed=1):
     body_top, body_bottom, band_tint, glow = STONE_LIGHT, STONE_BLACK, PARCHMENT, EMBER
     rim_base, rim2 = accent, None
     paper = False
+    if family == 'loot':
+        glow = mix(accent, EMBER, 0.3)  # the window is lit in the kind's colour: told apart at a glance
     if family == 'cursed':
         body_top, body_bottom, band_tint, glow = mix(CURSED_BLACK, CURSED, 0.25), CURSED_BLACK, mix(PARCHMENT, CURSED, 0.3), CURSED
     elif family == 'legendary':

@@ -13,10 +13,10 @@ EMBER = '#e0662a'
 BONE = '#e9dcbc'
 
 # Loot kind accents.
-STEEL = '#9aa6b0'
+STEEL = '#9cb2c8'
 LEATHER = '#8a5a32'
 LEATHER_IRON = '#5a5550'
-IRON = '#767a7c'
+IRON = '#6f6a64'
 TEAL = '#2a8f88'
 BRONZE = '#b0703a'
 CURSED = '#8aa832'
