@@ -52,6 +52,8 @@ def main():
     for name, (colour, shape) in ROOM_COLOURS.items():
         write(out, 'common/marks/room_%s.svg' % name, icon_doc('%s room mark' % name, lambda d, n=name: icons.room_mark(d, n)),
               'Room colour mark: %s %s (%s)' % (name, shape, colour))
+    write(out, 'common/frame_parts.svg', cards.frame_parts(Doc(600, 300, 'frame parts')),
+          'The shared frame parts: medallion, title band, rules panel, rivets, gems, rim')
     write(out, 'common/textures/stone.svg', cards.texture_stone(Doc(256, 256, 'stone texture')),
           'Tiling stone wall texture')
     write(out, 'common/textures/parchment.svg', cards.texture_parchment(Doc(256, 256, 'parchment texture')),

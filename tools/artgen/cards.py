@@ -54,8 +54,18 @@ def parchment_panel(doc, rng, x, y, w, h, s, tint=PARCHMENT, r=14):
 
 
 def rivet(doc, x, y, rr, base):
-    return ''.join([circle(x, y, rr + 2, fill=INK), circle(x, y, rr, fill=lit(doc, 'rivet-' + base.strip('#'), base)),
-                    circle(x - rr * 0.3, y - rr * 0.3, rr * 0.3, fill='#fff4dc', extra=' opacity="0.6"')])
+    """A rivet, defined once per file and placed by reference."""
+    id_ = doc.group('rivet-' + base.strip('#'), ''.join([
+        circle(0, 0, 1.22, fill=INK), circle(0, 0, 1, fill=lit(doc, 'rivet-' + base.strip('#'), base)),
+        circle(-0.3, -0.3, 0.3, fill='#fff4dc', extra=' opacity="0.6"')]))
+    return use(id_, x, y, scale=rr)
+
+
+def diamond_gem(doc, x, y, k, base, ink_width):
+    """A small cut gem, defined once per file and placed by reference."""
+    id_ = doc.group('gem-%s-%s' % (base.strip('#'), f(ink_width / k).replace('.', '_')), outlined(
+        poly_path([(0, -1), (1, 0), (0, 1), (-1, 0)]), lit(doc, 'gem-' + base.strip('#'), base), INK, ink_width / k))
+    return use(id_, x, y, scale=k)
 
 
 def icon_in(doc, icon_fn, cx, cy, size, opacity=None):
@@ -187,8 +197,7 @@ def card_frame(doc, geo, family, accent, icon_fn, watermark_fn=None, seed=1):
     out.append(slot('slot_rules', rx + pad, ry + pad, rw - 2 * pad, rh - 2 * pad))
     # A small gem between art and rules, on the rules panel's top edge.
     gx, gy = W_ / 2, ry
-    out.append(outlined(poly_path([(gx, gy - 14 * s), (gx + 14 * s, gy), (gx, gy + 14 * s), (gx - 14 * s, gy)]),
-                        lit(doc, 'gem-' + rim_base.strip('#'), rim_base), INK, 3 * s))
+    out.append(diamond_gem(doc, gx, gy, 14 * s, rim_base, 3 * s))
 
     bx0, by0, bx1, by1 = geo['band']
     out.append(title_band(doc, bx0, by0, bx1, by1, s, tint=band_tint))
@@ -245,9 +254,7 @@ def card_back(doc, field, accent, emblem, seed=2, studs=True, engraving=INK, num
                     sw=3 * s))
     # Corner diamonds.
     for x, y in ((i2, i2), (W_ - i2, i2), (i2, H_ - i2), (W_ - i2, H_ - i2)):
-        k = 16 * s
-        out.append(outlined(poly_path([(x, y - k), (x + k, y), (x, y + k), (x - k, y)]),
-                            lit(doc, 'back-gem', accent), INK, 3 * s))
+        out.append(diamond_gem(doc, x, y, 16 * s, accent, 3 * s))
     # The emblem in its medallion, ringed by studs.
     core = doc.radial('back-core', [(0, light(field, 0.1)), (1, dark(field, 0.75))])
     out.append(circle(cx, cy, rad + 10 * s, fill=INK))
@@ -437,4 +444,18 @@ def sample_card(doc, geo, family, accent, icon_fn, title, stats, rules, art_fn=N
     for i, line in enumerate(rules):
         doc.add('<text x="%s" y="%s" font-family="EB Garamond" font-size="%s" text-anchor="middle" fill="%s">%s</text>'
                 % (f(rx + rw / 2), f(ry + 62 * s + i * 40 * s), f(30 * s), INK, line))
+    return doc
+
+
+def frame_parts(doc):
+    """The parts every frame is built from, side by side: the sheet to judge a change of style on."""
+    rng = random.Random(3)
+    doc.add(rect(0, 0, doc.w, doc.h, fill=STONE, r=16))
+    doc.add(medallion(doc, 70, 70, 54, GOLD, LOOT_ICONS['treasure']))
+    doc.add(title_band(doc, 140, 36, 560, 104, 1.0))
+    doc.add(parchment_panel(doc, rng, 20, 140, 300, 140, 1.0))
+    doc.add(rivet(doc, 370, 170, 12, GOLD), rivet(doc, 420, 170, 12, STEEL), rivet(doc, 470, 170, 12, BRONZE))
+    doc.add(diamond_gem(doc, 370, 240, 18, GOLD, 3), diamond_gem(doc, 420, 240, 18, TEAL, 3),
+            diamond_gem(doc, 470, 240, 18, BLOOD, 3))
+    doc.add(rect(510, 140, 70, 140, stroke=metal(doc, 'parts-rim', GOLD), sw=10, r=8))
     return doc
