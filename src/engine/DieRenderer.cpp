@@ -433,7 +433,7 @@ private:
         const float xmax = float(w_) - 0.001f;
         float ax = std::clamp(float(a.x()), 0.f, xmax), ay = float(a.y());
         float bx = std::clamp(float(b.x()), 0.f, xmax), by = float(b.y());
-        if (!(std::abs(ay - by) > 1e-6f)) return;  // also drops NaN
+        if (!std::isfinite(ax + ay + bx + by) || std::abs(ay - by) <= 1e-6f) return;
         float dir = 1.f;
         if (ay > by) {
             std::swap(ax, bx);
@@ -545,6 +545,13 @@ private:
     Row* rows_;
 };
 
+// A pose as a unit quaternion; a null or broken one (a tween fed bad values) means no turn.
+QQuaternion usable(const QQuaternion& pose) {
+    const float len = pose.lengthSquared();
+    if (!(len > 1e-12f) || !std::isfinite(len)) return QQuaternion();
+    return pose.normalized();
+}
+
 struct Poses {
     std::vector<QQuaternion> by_face;
 };
@@ -590,7 +597,7 @@ QQuaternion DieRenderer::pose_for_face(int face) const {
 }
 
 int DieRenderer::face_on_top(const QQuaternion& pose) const {
-    const QQuaternion q = pose.lengthSquared() > 0 ? pose.normalized() : QQuaternion();
+    const QQuaternion q = usable(pose);
     int best = 1;
     float best_z = -2.f;
     for (const auto& f : mesh_->faces) {
@@ -637,7 +644,7 @@ const DieRenderer::Marks& DieRenderer::marks(DieKind kind) {
 
 void DieRenderer::draw(QImage& img, const QRectF& target, const QQuaternion& pose) const {
     const Mesh& m = *mesh_;
-    const QQuaternion q = pose.lengthSquared() > 0 ? pose.normalized() : QQuaternion();
+    const QQuaternion q = usable(pose);
     const QMatrix3x3 r = q.toRotationMatrix();
     auto rotate = [&r](const QVector3D& v) {
         return QVector3D(r(0, 0) * v.x() + r(0, 1) * v.y() + r(0, 2) * v.z(),

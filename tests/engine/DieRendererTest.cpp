@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QQuaternion>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -205,8 +206,14 @@ TEST_P(DieRendererTest, BadInputLogsAndFallsBack) {
     EXPECT_TRUE(
         die.render_image(QSize(1500, 1500), 2.0, QQuaternion()).isNull());  // past the largest picture
     EXPECT_EQ(take_errors().size(), 4);
-    // A null quaternion means no turn rather than a collapsed die.
-    EXPECT_EQ(die.face_on_top(QQuaternion(0, 0, 0, 0)), die.face_on_top(QQuaternion()));
+    // A null or broken quaternion means no turn rather than a collapsed die.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const QQuaternion& bad :
+         {QQuaternion(0, 0, 0, 0), QQuaternion(nan, 0, 1, 0), QQuaternion(1, inf, 0, 0)}) {
+        EXPECT_EQ(die.face_on_top(bad), die.face_on_top(QQuaternion()));
+        EXPECT_EQ(die.render_image(QSize(40, 40), 1.0, bad),
+                  die.render_image(QSize(40, 40), 1.0, QQuaternion()));
+    }
     const QImage img = die.render_image(QSize(40, 40), -1.0, QQuaternion(0, 0, 0, 0));
     EXPECT_EQ(take_errors().size(), 1);
     EXPECT_EQ(img.size(), QSize(40, 40));
