@@ -320,7 +320,11 @@ QVector3D shade(const QVector3D& albedo, const QVector3D& n, float specular_stre
     const QVector3D half = (KEY_DIR + QVector3D(0, 0, 1)).normalized();
     const float spec = specular_strength * std::pow(std::max(0.f, QVector3D::dotProduct(n, half)), 28.f);
     QVector3D c = albedo * (AMBIENT + KEY_COLOUR * diffuse) + SPECULAR * spec;
-    return QVector3D(std::clamp(c.x(), 0.f, 1.f), std::clamp(c.y(), 0.f, 1.f), std::clamp(c.z(), 0.f, 1.f));
+    // A soft shoulder above 0.8 keeps the lit faces of the bone die from burning out to one flat yellow.
+    auto knee = [](float v) {
+        return v < 0.8f ? std::max(v, 0.f) : 0.8f + 0.2f * (1.f - std::exp((0.8f - v) * 5.f));
+    };
+    return QVector3D(knee(c.x()), knee(c.y()), knee(c.z()));
 }
 
 // Andrew's monotone chain; the projection of a convex solid is convex, so this is its outline.
