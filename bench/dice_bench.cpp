@@ -1,9 +1,10 @@
-// Cost of drawing one die into a fresh transparent picture, as the die widget does every frame
-// while the die turns.
+// Cost of drawing one die, as the die widget does every frame while the die turns: into a fresh
+// transparent picture, and through a painter onto a larger one.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QQuaternion>
 
 #include "engine/DieRenderer.h"
@@ -24,6 +25,23 @@ void render_image(benchmark::State& state, engine::DieKind kind) {
     }
 }
 
+// The widget's way: through a painter onto a larger picture, the die drawn into a target there.
+void BM_D10_painter(benchmark::State& state) {
+    const engine::DieRenderer die(engine::DieKind::D10);
+    const int px = int(state.range(0));
+    QImage canvas(px * 3, px * 2, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::black);
+    int frame = 0;
+    for (auto _ : state) {
+        const float t = float(frame++ % 60) / 60.f;
+        QPainter p(&canvas);
+        die.render(p, QRectF(px * 0.7, px * 0.4, px, px),
+                   QQuaternion::slerp(die.pose_for_face(3), die.pose_for_face(8), t));
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 void BM_D6(benchmark::State& state) {
     render_image(state, engine::DieKind::D6);
 }
@@ -35,6 +53,7 @@ void BM_D10(benchmark::State& state) {
 
 BENCHMARK(BM_D6)->Arg(160)->Arg(200)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_D10)->Arg(160)->Arg(200)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_D10_painter)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -371,10 +371,10 @@ def gauntlet(doc, pressed=False):
         # The thumb folded across, its tip resting on the middle finger.
         outlined('M118 4 C104 2 90 6 82 14 C78 20 84 26 92 22 C100 18 110 18 120 20 Z', steel, INK, 2.5),
         # The pointing finger: three plates, the tip rounded.
-        outlined(rounded_rect_path(46, -12, 34, 22, 9), steel, INK, 2.5),
-        outlined(rounded_rect_path(22, -10, 30, 20, 8), steel, INK, 2.5),
-        outlined('M3 -8 H28 V9 H3 C-2 9 -2 -8 3 -8 Z', steel, INK, 2.5),
-        path('M6 -5 H46 M50 -8 H76', stroke='#ffffff', sw=2.2, extra=' opacity="0.75"'),
+        outlined(rounded_rect_path(46, -14, 34, 27, 10), steel, INK, 2.5),
+        outlined(rounded_rect_path(22, -12, 30, 24, 9), steel, INK, 2.5),
+        outlined('M4 -10 H28 V11 H4 C-3 11 -3 -10 4 -10 Z', steel, INK, 2.5),
+        path('M6 -6 H46 M50 -9 H76', stroke='#ffffff', sw=2.4, extra=' opacity="0.75"'),
         circle(122, 34, 4.5, fill=trim, stroke=INK, sw=1.5),
         circle(108, -8, 4.5, fill=trim, stroke=INK, sw=1.5),
     ]
