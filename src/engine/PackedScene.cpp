@@ -130,7 +130,9 @@ public:
             const QMetaProperty prop = meta->property(idx);
             const Value stored = fields.value_at(i);
             const QVariant x = stored.to_variant(prop.metaType());
-            if (!x.isValid() || !prop.isWritable() || !prop.write(n, x))
+            // Only a QVariant property can hold "nothing".
+            const bool takes_none = prop.metaType().id() == QMetaType::QVariant;
+            if ((!x.isValid() && !takes_none) || !prop.isWritable() || !prop.write(n, x))
                 Log::error(QStringLiteral("Packed scene: %1: field \"%2\" of %3 takes %4, not a stored %5; skipped")
                                .arg(where, name, QLatin1String(meta->className()),
                                     QLatin1String(prop.metaType().name()), QLatin1String(Value::type_name(stored.type()))));

@@ -207,7 +207,7 @@ QString set_property(QObject* obj, const QString& name, const QJsonValue& json) 
     const QMetaProperty prop = mo->property(idx);
     if (!prop.isWritable()) return QStringLiteral("property \"%1\" of %2 is read-only").arg(name, cls);
     const QVariant v = json_to_property(json, prop);
-    if (!v.isValid())
+    if (!v.isValid() && !(json.isNull() && prop.metaType().id() == QMetaType::QVariant))
         return QStringLiteral("property \"%1\" of %2 takes %3, not %4")
             .arg(name, cls, QLatin1String(prop.metaType().name()), json_kind(json));
     if (!prop.write(obj, v)) return QStringLiteral("property \"%1\" of %2 refused the value").arg(name, cls);
@@ -477,6 +477,10 @@ SceneRegistry::DescriptionResult SceneRegistry::load_description(const QString& 
             r.error = QStringLiteral("bad description %1: %2").arg(file, why);
     }
     std::lock_guard lock(s.mutex);
+    // Two threads may have parsed the same file at once: the first result stays, so every caller
+    // shares one description.
+    const auto it = s.cache.constFind(path);
+    if (it != s.cache.constEnd()) return *it;
     s.cache.insert(path, r);
     return r;
 }

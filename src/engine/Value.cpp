@@ -732,21 +732,27 @@ QList<Value> Value::from_cbor_sequence(const QByteArray& bytes, QString* error, 
     if (bytes.size() > MAX_INPUT_BYTES) {
         e = QStringLiteral("input of %1 bytes is larger than the limit of %2").arg(bytes.size()).arg(MAX_INPUT_BYTES);
     } else {
-        QCborStreamReader reader(bytes);
-        while (reader.currentOffset() < bytes.size()) {
+        // Qt's stream reader stops after one top-level item, so each value gets a reader of its own
+        // over the rest of the bytes (without copying them).
+        qsizetype offset = 0;
+        while (offset < bytes.size()) {
             if (out.size() >= max_values) {
-                e = QStringLiteral("more than %1 values (trailing bytes at offset %2)")
-                        .arg(max_values)
-                        .arg(reader.currentOffset());
+                e = QStringLiteral("more than %1 values (trailing bytes at offset %2)").arg(max_values).arg(offset);
                 break;
             }
+            QCborStreamReader reader(QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset));
             const QCborValue v = QCborValue::fromCbor(reader);
             if (reader.lastError() != QCborError::NoError) {
                 e = QStringLiteral("CBOR error at offset %1: %2")
-                        .arg(reader.currentOffset())
+                        .arg(offset + reader.currentOffset())
                         .arg(reader.lastError().toString());
                 break;
             }
+            if (reader.currentOffset() <= 0) {
+                e = QStringLiteral("CBOR error at offset %1: no item").arg(offset);
+                break;
+            }
+            offset += reader.currentOffset();
             QString why;
             const Value checked = from_cbor_value(v, &why);
             if (!why.isEmpty()) {
@@ -844,7 +850,9 @@ QVariant Value::to_variant(QMetaType type) const {
             return t == Type::Vector2 ? QVariant(QVector2D(to_vector2())) : QVariant();
         case QMetaType::QRectF: return t == Type::Rect ? QVariant(to_rect()) : QVariant();
         case QMetaType::QRect: return t == Type::Rect ? QVariant(to_rect().toRect()) : QVariant();
-        case QMetaType::QColor: return t == Type::Color ? QVariant(to_color()) : QVariant();
+        case QMetaType::QColor:
+            // An invalid colour was packed as none.
+            return t == Type::Color ? QVariant(to_color()) : t == Type::None ? QVariant(QColor()) : QVariant();
         case QMetaType::QVariantList: return t == Type::List ? natural(*this) : QVariant();
         case QMetaType::QStringList: {
             if (t != Type::List) return {};

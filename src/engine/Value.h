@@ -48,7 +48,7 @@ public:
     Value(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
     Value(QPointF p);
     Value(QRectF r);
-    // An invalid colour becomes none.
+    // An invalid colour becomes none (and none gives an invalid QColor back).
     Value(const QColor& c);
 
     static Value list(std::initializer_list<Value> items = {});
