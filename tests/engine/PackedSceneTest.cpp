@@ -36,11 +36,7 @@ protected:
     }
 
     // Through the bytes a save file holds, not just the in-memory value.
-    static Owned round_trip(const Node* n) {
-        const engine::ValueResult read = Value::from_cbor(PackedScene::pack(n).to_cbor());
-        EXPECT_TRUE(read.ok()) << read.error.toStdString();
-        return Owned(PackedScene::unpack(read.value));
-    }
+    static Owned round_trip(const Node* n) { return Owned(PackedScene::unpack_cbor(PackedScene::pack_cbor(n))); }
 
     // Three levels, children out of name order, every kind of saved field.
     static Owned make_tree() {
@@ -130,6 +126,7 @@ TEST_F(PackedSceneTest, SubtreeOfThreeLevelsComesBackEqual) {
 TEST_F(PackedSceneTest, TextFormCarriesTheSamePack) {
     const Owned tree = make_tree();
     const Value packed = PackedScene::pack(tree.get());
+    EXPECT_EQ(PackedScene::pack_cbor(tree.get()), packed.to_cbor());
     const engine::ValueResult read = Value::from_text(packed.to_text());
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     EXPECT_TRUE(read.value == packed);
@@ -176,11 +173,24 @@ TEST_F(PackedSceneTest, UnknownClassAndStaleFieldAreReportedAndSkipped) {
     Value packed = PackedScene::pack(tree.get());
 
     // A field saved by an older build whose property has since gone, and one of the wrong kind.
+    Value classes = packed.value("classes");
+    qsizetype chest = -1;
+    for (qsizetype i = 0; i < classes.size(); ++i)
+        if (classes.at(i).at(0) == Value("fixtures::Chest")) chest = i;
+    ASSERT_GE(chest, 0);
+    Value entry = classes.at(chest);
+    Value names = entry.at(1);
+    const qsizetype hp = names.items().indexOf(Value("hp"));
+    ASSERT_GE(hp, 0);
+    names.append("gone");
+    entry.set_at(1, names);
+    classes.set_at(chest, entry);
+    packed.insert("classes", classes);
     Value root = packed.value("root");
-    Value fields = root.value("fields");
-    fields.insert("gone", 5);
-    fields.insert("hp", "not a number");
-    root.insert("fields", fields);
+    Value fields = root.at(2);
+    fields.append(5);
+    fields.set_at(hp, "not a number");
+    root.set_at(2, fields);
     packed.insert("root", root);
 
     const Owned back(PackedScene::unpack(packed));
@@ -189,8 +199,8 @@ TEST_F(PackedSceneTest, UnknownClassAndStaleFieldAreReportedAndSkipped) {
     lines.sort();
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0].toStdString(), "Packed scene: Game: field \"hp\" of fixtures::Chest takes int, not a stored string; skipped");
-    EXPECT_EQ(lines[1].toStdString(), "Packed scene: Game: fixtures::Chest has no property \"gone\" any more; skipped");
-    EXPECT_EQ(lines[2].toStdString(), "Packed scene: class fixtures::Stranger is not registered; skipped Game/MapDeck/Visitor and its children");
+    EXPECT_EQ(lines[1].toStdString(), "Packed scene: class fixtures::Stranger is not registered; skipped Game/MapDeck/Visitor and its children");
+    EXPECT_EQ(lines[2].toStdString(), "Packed scene: fixtures::Chest has no property \"gone\" any more; skipped");
     // The rest loaded: the siblings around the skipped node, in order, and the other fields.
     Node* deck = back->get_node("MapDeck");
     ASSERT_EQ(deck->get_child_count(), 3);
