@@ -47,11 +47,14 @@ CallResult call_method(QObject* target, const QByteArray& method, const QVariant
         }
         if (!fits) continue;
         std::array<QGenericArgument, 10> gargs;
+        std::array<QByteArray, 10> type_names;  // QGenericArgument keeps only the pointer
         for (int a = 0; a < args.size(); ++a) {
-            if (m.parameterMetaType(a).id() == QMetaType::QVariant)
+            if (m.parameterMetaType(a).id() == QMetaType::QVariant) {
                 gargs[size_t(a)] = QGenericArgument("QVariant", &converted[size_t(a)]);
-            else
-                gargs[size_t(a)] = QGenericArgument(m.parameterTypeName(a).constData(), converted[size_t(a)].constData());
+            } else {
+                type_names[size_t(a)] = m.parameterTypeName(a);
+                gargs[size_t(a)] = QGenericArgument(type_names[size_t(a)].constData(), converted[size_t(a)].constData());
+            }
         }
         QVariant ret;
         QGenericReturnArgument gret;
