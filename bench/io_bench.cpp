@@ -94,7 +94,8 @@ void BM_PackAndWrite(benchmark::State& state) {
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray cbor = engine::PackedScene::pack_cbor(run.get());
-        if (engine::Storage::write_file(save_path(), cbor) != engine::Storage::Error::Ok) state.SkipWithError("write");
+        if (engine::Storage::write_file(save_path(), cbor) != engine::Storage::Error::Ok)
+            state.SkipWithError("write");
         bytes = cbor.size();
     }
     state.counters["bytes"] = double(bytes);
@@ -163,10 +164,9 @@ BENCHMARK(BM_PackAndWriteText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-GLOAM_REGISTER_CLASS(BenchCard, "title", "hp", "serial", "weight", "persistent", "position", "tint", "area", "tags",
-                     "counter");
+GLOAM_REGISTER_CLASS(BenchCard, "title", "hp", "serial", "weight", "persistent", "position", "tint", "area",
+                     "tags", "counter");
 
 BENCHMARK_MAIN();
-
 
 #include "io_bench.moc"

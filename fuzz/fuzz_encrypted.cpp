@@ -7,8 +7,8 @@
 
 namespace {
 const engine::EncryptedFile::Key& key() {
-    static const engine::EncryptedFile::Key k =
-        engine::EncryptedFile::key_for(QStringLiteral("MoleTinyLamps"), QByteArray(engine::EncryptedFile::SALT_BYTES, 's'));
+    static const engine::EncryptedFile::Key k = engine::EncryptedFile::key_for(
+        QStringLiteral("MoleTinyLamps"), QByteArray(engine::EncryptedFile::SALT_BYTES, 's'));
     return k;
 }
 }  // namespace

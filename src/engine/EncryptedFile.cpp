@@ -61,15 +61,24 @@ void key_check(const EncryptedFile::Key& key, unsigned char* out) {
 
 const char* EncryptedFile::status_name(Status s) {
     switch (s) {
-        case Status::Ok: return "ok";
-        case Status::Missing: return "missing";
-        case Status::Unreadable: return "unreadable";
-        case Status::Foreign: return "not an encrypted file of this program";
-        case Status::UnsupportedVersion: return "unsupported version";
-        case Status::Truncated: return "truncated";
-        case Status::WrongKey: return "wrong pass phrase";
-        case Status::Corrupt: return "damaged (authentication failed)";
-        case Status::BadContent: return "does not hold a value";
+        case Status::Ok:
+            return "ok";
+        case Status::Missing:
+            return "missing";
+        case Status::Unreadable:
+            return "unreadable";
+        case Status::Foreign:
+            return "not an encrypted file of this program";
+        case Status::UnsupportedVersion:
+            return "unsupported version";
+        case Status::Truncated:
+            return "truncated";
+        case Status::WrongKey:
+            return "wrong pass phrase";
+        case Status::Corrupt:
+            return "damaged (authentication failed)";
+        case Status::BadContent:
+            return "does not hold a value";
     }
     return "?";
 }
@@ -114,7 +123,9 @@ void EncryptedFile::clear_key_cache() {
     c.last_salt.clear();
 }
 
-int EncryptedFile::derivations() { return cache().derivations.load(); }
+int EncryptedFile::derivations() {
+    return cache().derivations.load();
+}
 
 QByteArray EncryptedFile::encrypt(const QByteArray& plaintext, const Key& key) {
     if (!key.valid || !sodium_ready() || plaintext.size() > MAX_PLAINTEXT) return {};
@@ -129,11 +140,10 @@ QByteArray EncryptedFile::encrypt(const QByteArray& plaintext, const Key& key) {
     key_check(key, reinterpret_cast<unsigned char*>(h + CHECK_AT));
     randombytes_buf(h + NONCE_AT, NONCE_BYTES);
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(h + HEADER_BYTES), &written,
-                                               bytes(plaintext), size_t(plaintext.size()),
-                                               reinterpret_cast<const unsigned char*>(h), HEADER_BYTES, nullptr,
-                                               reinterpret_cast<const unsigned char*>(h + NONCE_AT),
-                                               key.key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char*>(h + HEADER_BYTES), &written, bytes(plaintext),
+        size_t(plaintext.size()), reinterpret_cast<const unsigned char*>(h), HEADER_BYTES, nullptr,
+        reinterpret_cast<const unsigned char*>(h + NONCE_AT), key.key.data());
     return out;
 }
 
@@ -145,7 +155,8 @@ EncryptedFile::HeaderCheck EncryptedFile::check_header(const QByteArray& blob) {
     const qsizetype n = blob.size();
     if (n < MAGIC_BYTES) {
         // A cut-off start of our magic is a short file of ours; anything else is someone else's.
-        return std::memcmp(blob.constData(), MAGIC, size_t(n)) == 0 ? HeaderCheck::Truncated : HeaderCheck::Foreign;
+        return std::memcmp(blob.constData(), MAGIC, size_t(n)) == 0 ? HeaderCheck::Truncated
+                                                                    : HeaderCheck::Foreign;
     }
     if (std::memcmp(blob.constData(), MAGIC, MAGIC_BYTES) != 0) return HeaderCheck::Foreign;
     if (n < VERSION_AT + 2) return HeaderCheck::Truncated;
@@ -159,10 +170,17 @@ EncryptedFile::HeaderCheck EncryptedFile::check_header(const QByteArray& blob) {
 EncryptedFile::Result EncryptedFile::decrypt(const QByteArray& blob, const Key& key) {
     Result r;
     switch (check_header(blob)) {
-        case HeaderCheck::Foreign: r.status = Status::Foreign; return r;
-        case HeaderCheck::UnsupportedVersion: r.status = Status::UnsupportedVersion; return r;
-        case HeaderCheck::Truncated: r.status = Status::Truncated; return r;
-        case HeaderCheck::Ok: break;
+        case HeaderCheck::Foreign:
+            r.status = Status::Foreign;
+            return r;
+        case HeaderCheck::UnsupportedVersion:
+            r.status = Status::UnsupportedVersion;
+            return r;
+        case HeaderCheck::Truncated:
+            r.status = Status::Truncated;
+            return r;
+        case HeaderCheck::Ok:
+            break;
     }
     if (!key.valid || !sodium_ready() ||
         std::memcmp(blob.constData() + SALT_AT, key.salt.data(), SALT_BYTES) != 0) {
@@ -183,10 +201,9 @@ EncryptedFile::Result EncryptedFile::decrypt(const QByteArray& blob, const Key& 
     }
     QByteArray plain(length - TAG_BYTES, Qt::Uninitialized);
     unsigned long long plain_len = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &plain_len,
-                                                   nullptr, bytes(blob, HEADER_BYTES), size_t(length),
-                                                   bytes(blob), HEADER_BYTES, bytes(blob, NONCE_AT),
-                                                   key.key.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), &plain_len, nullptr, bytes(blob, HEADER_BYTES),
+            size_t(length), bytes(blob), HEADER_BYTES, bytes(blob, NONCE_AT), key.key.data()) != 0) {
         r.status = Status::Corrupt;
         return r;
     }
@@ -201,7 +218,8 @@ EncryptedFile::Result EncryptedFile::decrypt(const QByteArray& blob, const QStri
     return decrypt(blob, key_for(pass_phrase, blob.mid(SALT_AT, SALT_BYTES)));
 }
 
-Storage::Error EncryptedFile::write(const QString& path, const QByteArray& plaintext, const QString& pass_phrase) {
+Storage::Error EncryptedFile::write(const QString& path, const QByteArray& plaintext,
+                                    const QString& pass_phrase) {
     const QByteArray blob = encrypt(plaintext, pass_phrase);
     if (blob.isEmpty()) {
         Log::error(QStringLiteral("Error encrypting file %1").arg(Storage::user_path(path)));
@@ -228,7 +246,8 @@ EncryptedFile::Result EncryptedFile::read(const QString& path, const QString& pa
     return r;
 }
 
-Storage::Error EncryptedFile::write_value(const QString& path, const Value& value, const QString& pass_phrase) {
+Storage::Error EncryptedFile::write_value(const QString& path, const Value& value,
+                                          const QString& pass_phrase) {
     return write(path, value.to_cbor(), pass_phrase);
 }
 
@@ -237,8 +256,9 @@ EncryptedFile::Result EncryptedFile::read_value(const QString& path, const QStri
     if (!r.ok()) return r;
     const ValueResult v = Value::from_cbor(r.data);
     if (!v.ok()) {
-        Log::error(QStringLiteral("Error reading encrypted file %1: %2 (%3)")
-                       .arg(Storage::user_path(path), QLatin1String(status_name(Status::BadContent)), v.error));
+        Log::error(
+            QStringLiteral("Error reading encrypted file %1: %2 (%3)")
+                .arg(Storage::user_path(path), QLatin1String(status_name(Status::BadContent)), v.error));
         r.status = Status::BadContent;
         r.data.clear();
         return r;

@@ -17,7 +17,6 @@ namespace {
 const QString FORMAT = QStringLiteral("gloamhold.packed");
 const Value K_FORMAT("format"), K_VERSION("version"), K_CLASSES("classes"), K_ROOT("root");
 
-
 // Positions in a node record.
 enum NodeEntry : qsizetype { CLASS = 0, NAME, FIELDS, CHILDREN, SCENE, GROUPS, ENTRIES };
 
@@ -100,16 +99,24 @@ private:
     // The common kinds directly, as Value would encode them; the rest through Value.
     void field(const Node* n, const Field& f, const QVariant& v) {
         switch (v.typeId()) {
-            case QMetaType::Bool: w_.append(v.toBool()); return;
+            case QMetaType::Bool:
+                w_.append(v.toBool());
+                return;
             case QMetaType::Int:
             case QMetaType::Short:
             case QMetaType::Long:
             case QMetaType::LongLong:
             case QMetaType::UInt:
-            case QMetaType::UShort: w_.append(qint64(v.toLongLong())); return;
+            case QMetaType::UShort:
+                w_.append(qint64(v.toLongLong()));
+                return;
             case QMetaType::Double:
-            case QMetaType::Float: w_.append(v.toDouble()); return;
-            case QMetaType::QString: w_.append(v.toString()); return;
+            case QMetaType::Float:
+                w_.append(v.toDouble());
+                return;
+            case QMetaType::QString:
+                w_.append(v.toString());
+                return;
             case QMetaType::QPointF: {
                 const QPointF p = v.toPointF();
                 tagged(Value::TAG_VECTOR2, {p.x(), p.y()});
@@ -127,14 +134,16 @@ private:
                 w_.endArray();
                 return;
             }
-            default: break;
+            default:
+                break;
         }
         bool ok = true;
         const Value value = Value::from_variant(v, &ok);
         if (!ok)
-            Log::error(QStringLiteral("Packing %1: saved field \"%2\" of %3 holds a %4, which cannot be saved")
-                           .arg(n->get_path(), f.name, QLatin1String(n->metaObject()->className()),
-                                QLatin1String(f.prop.metaType().name())));
+            Log::error(
+                QStringLiteral("Packing %1: saved field \"%2\" of %3 holds a %4, which cannot be saved")
+                    .arg(n->get_path(), f.name, QLatin1String(n->metaObject()->className()),
+                         QLatin1String(f.prop.metaType().name())));
         value.cbor().toCbor(w_);
     }
 
@@ -167,7 +176,8 @@ public:
         for (qsizetype i = 0; i < table.size(); ++i) {
             const Value entry = table.at(i);
             const Value names = entry.at(1);
-            if (!entry.is_list() || entry.size() != 2 || !entry.at(0).is_string() || !names.is_list()) return false;
+            if (!entry.is_list() || entry.size() != 2 || !entry.at(0).is_string() || !names.is_list())
+                return false;
             ClassRef ref;
             ref.name = entry.at(0).to_string();
             ref.meta = SceneRegistry::find_class(ref.name);
@@ -202,8 +212,9 @@ public:
         if (!n) {
             n = cls->meta ? SceneRegistry::create(cls->meta) : nullptr;
             if (!n) {
-                Log::error(QStringLiteral("Packed scene: class %1 is not registered; skipped %2 and its children")
-                               .arg(cls->name, where));
+                Log::error(
+                    QStringLiteral("Packed scene: class %1 is not registered; skipped %2 and its children")
+                        .arg(cls->name, where));
                 return nullptr;
             }
             n->set_scene_file_path(scene);
@@ -221,9 +232,10 @@ private:
 
     const ClassRef* record_class(const Value& v, const QString& where) {
         const Value index = v.at(CLASS);
-        if (!v.is_list() || v.size() < FIELDS + 1 || v.size() > ENTRIES || !index.is_int() || index.to_int() < 0 ||
-            index.to_int() >= qint64(classes_.size()) || !v.at(NAME).is_string() || !v.at(FIELDS).is_list() ||
-            !(v.size() <= CHILDREN || v.at(CHILDREN).is_list()) || !(v.size() <= SCENE || v.at(SCENE).is_string()) ||
+        if (!v.is_list() || v.size() < FIELDS + 1 || v.size() > ENTRIES || !index.is_int() ||
+            index.to_int() < 0 || index.to_int() >= qint64(classes_.size()) || !v.at(NAME).is_string() ||
+            !v.at(FIELDS).is_list() || !(v.size() <= CHILDREN || v.at(CHILDREN).is_list()) ||
+            !(v.size() <= SCENE || v.at(SCENE).is_string()) ||
             !(v.size() <= GROUPS || v.at(GROUPS).is_list())) {
             Log::error(QStringLiteral("Packed scene: %1: not a node record; skipped").arg(where));
             return nullptr;
@@ -259,10 +271,11 @@ private:
             // Only a QVariant property can hold "nothing".
             const bool takes_none = prop.metaType().id() == QMetaType::QVariant;
             if ((!x.isValid() && !takes_none) || !prop.isWritable() || !prop.write(n, x))
-                Log::error(QStringLiteral("Packed scene: %1: field \"%2\" of %3 takes %4, not a stored %5; skipped")
-                               .arg(where, f.name, QLatin1String(n->metaObject()->className()),
-                                    QLatin1String(prop.metaType().name()),
-                                    QLatin1String(Value::type_name(stored.type()))));
+                Log::error(
+                    QStringLiteral("Packed scene: %1: field \"%2\" of %3 takes %4, not a stored %5; skipped")
+                        .arg(where, f.name, QLatin1String(n->metaObject()->className()),
+                             QLatin1String(prop.metaType().name()),
+                             QLatin1String(Value::type_name(stored.type()))));
         }
         const Value children = v.at(CHILDREN);
         if (depth >= MAX_NODE_DEPTH && children.size()) {
@@ -278,7 +291,8 @@ private:
         for (qsizetype i = 0; i < children.size(); ++i) {
             const Value c = children.at(i);
             const QString name = c.at(NAME).to_string();
-            const QString at = where + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("#%1").arg(i) : name);
+            const QString at =
+                where + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("#%1").arg(i) : name);
             Node* reuse = nullptr;
             if (!built.empty()) {
                 const ClassRef* child_class = record_class(c, at);
@@ -338,7 +352,8 @@ QByteArray PackedScene::pack_cbor(const Node* root) {
 
 Value PackedScene::pack(const Node* root) {
     const ValueResult r = Value::from_cbor(pack_cbor(root));
-    if (!r.ok()) Log::error(QStringLiteral("Packing %1: %2").arg(root ? root->get_path() : QString(), r.error));
+    if (!r.ok())
+        Log::error(QStringLiteral("Packing %1: %2").arg(root ? root->get_path() : QString(), r.error));
     return r.value;
 }
 

@@ -19,14 +19,16 @@ struct Parser {
 
     bool keys_known(const QJsonObject& o, const QStringList& allowed, const QString& where) {
         for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-            if (!allowed.contains(it.key())) return fail(where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+            if (!allowed.contains(it.key()))
+                return fail(where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
         return true;
     }
 
     bool text(const QJsonObject& o, const char* key, QString* out, const QString& where) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return true;
-        if (!v.isString()) return fail(where, QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key)));
+        if (!v.isString())
+            return fail(where, QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key)));
         *out = v.toString();
         return true;
     }
@@ -43,7 +45,8 @@ struct Parser {
         return true;
     }
 
-    bool properties(const QJsonObject& o, std::vector<SceneDescription::Property>* out, const QString& where) {
+    bool properties(const QJsonObject& o, std::vector<SceneDescription::Property>* out,
+                    const QString& where) {
         const QJsonValue v = o.value(QLatin1String("properties"));
         if (v.isUndefined()) return true;
         if (!v.isObject()) return fail(where, QStringLiteral("\"properties\" must be an object"));
@@ -56,23 +59,27 @@ struct Parser {
         return true;
     }
 
-    bool children(const QJsonObject& o, std::vector<SceneDescription::Child>* out, const QString& where, int depth) {
+    bool children(const QJsonObject& o, std::vector<SceneDescription::Child>* out, const QString& where,
+                  int depth) {
         const QJsonValue v = o.value(QLatin1String("children"));
         if (v.isUndefined()) return true;
         if (!v.isArray()) return fail(where, QStringLiteral("\"children\" must be a list"));
         if (depth > SceneDescription::MAX_DEPTH)
-            return fail(where, QStringLiteral("children nested deeper than %1").arg(SceneDescription::MAX_DEPTH));
+            return fail(where,
+                        QStringLiteral("children nested deeper than %1").arg(SceneDescription::MAX_DEPTH));
         const QJsonArray list = v.toArray();
         QStringList names;
         for (qsizetype i = 0; i < list.size(); ++i) {
             const QString at = (where.isEmpty() ? QString() : where + QLatin1Char('/')) +
                                QStringLiteral("child %1").arg(i + 1);
             if (++nodes > SceneDescription::MAX_NODES)
-                return fail(at, QStringLiteral("more than %1 children in all").arg(SceneDescription::MAX_NODES));
+                return fail(at,
+                            QStringLiteral("more than %1 children in all").arg(SceneDescription::MAX_NODES));
             if (!list[i].isObject()) return fail(at, QStringLiteral("a child must be an object"));
             const QJsonObject c = list[i].toObject();
             SceneDescription::Child child;
-            if (!keys_known(c, {"name", "type", "scene", "groups", "properties", "children"}, at)) return false;
+            if (!keys_known(c, {"name", "type", "scene", "groups", "properties", "children"}, at))
+                return false;
             if (!text(c, "name", &child.name, at)) return false;
             if (child.name.isEmpty()) return fail(at, QStringLiteral("a child needs a \"name\""));
             if (child.name.contains(QLatin1Char('/')) || child.name.contains(QLatin1Char(':')) ||

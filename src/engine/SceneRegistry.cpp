@@ -40,7 +40,7 @@ QString short_name(const QString& full) {
 
 struct State {
     std::mutex mutex;
-    QHash<QString, ClassEntry> classes;  // by full meta-object name
+    QHash<QString, ClassEntry> classes;   // by full meta-object name
     QHash<QString, QString> short_names;  // name without namespace -> full name; empty when ambiguous
     QHash<QString, PathEntry> paths;
     QStringList problems;
@@ -52,10 +52,11 @@ struct State {
         // rather than from static objects: the engine is a static library and would drop those.
         add_class(&Node::staticMetaObject, SceneRegistry::factory_of<Node>(), {});
         add_class(&CanvasItem::staticMetaObject, SceneRegistry::factory_of<CanvasItem>(),
-                  {"position", "rotation_degrees", "scale", "pivot_offset", "z_index", "z_as_relative", "visible",
-                   "modulate", "self_modulate", "light_mask"});
+                  {"position", "rotation_degrees", "scale", "pivot_offset", "z_index", "z_as_relative",
+                   "visible", "modulate", "self_modulate", "light_mask"});
         add_class(&Control::staticMetaObject, SceneRegistry::factory_of<Control>(), {"size", "mouse_filter"});
-        add_class(&Timer::staticMetaObject, SceneRegistry::factory_of<Timer>(), {"wait_time", "one_shot", "autostart"});
+        add_class(&Timer::staticMetaObject, SceneRegistry::factory_of<Timer>(),
+                  {"wait_time", "one_shot", "autostart"});
     }
 
     void add_class(const QMetaObject* meta, SceneRegistry::Factory factory, const QStringList& saved) {
@@ -74,7 +75,8 @@ struct State {
             return;
         }
         if (it->meta != meta) {
-            problems.append(QStringLiteral("class %1 registered twice with different meta-objects").arg(name));
+            problems.append(
+                QStringLiteral("class %1 registered twice with different meta-objects").arg(name));
             return;
         }
         if (factory) it->factory = factory;
@@ -98,13 +100,20 @@ State& state() {
 
 QString json_kind(const QJsonValue& v) {
     switch (v.type()) {
-        case QJsonValue::Null: return QStringLiteral("null");
-        case QJsonValue::Bool: return QStringLiteral("a truth value");
-        case QJsonValue::Double: return QStringLiteral("the number ") + QString::number(v.toDouble(), 'g', 17);
-        case QJsonValue::String: return QStringLiteral("the string \"%1\"").arg(v.toString().left(40));
-        case QJsonValue::Array: return QStringLiteral("a list of %1").arg(v.toArray().size());
-        case QJsonValue::Object: return QStringLiteral("an object");
-        default: return QStringLiteral("nothing");
+        case QJsonValue::Null:
+            return QStringLiteral("null");
+        case QJsonValue::Bool:
+            return QStringLiteral("a truth value");
+        case QJsonValue::Double:
+            return QStringLiteral("the number ") + QString::number(v.toDouble(), 'g', 17);
+        case QJsonValue::String:
+            return QStringLiteral("the string \"%1\"").arg(v.toString().left(40));
+        case QJsonValue::Array:
+            return QStringLiteral("a list of %1").arg(v.toArray().size());
+        case QJsonValue::Object:
+            return QStringLiteral("an object");
+        default:
+            return QStringLiteral("nothing");
     }
 }
 
@@ -216,7 +225,7 @@ QString set_property(QObject* obj, const QString& name, const QJsonValue& json) 
 
 class Builder {
 public:
-    QString fault;           // the first fault that stops the build
+    QString fault;            // the first fault that stops the build
     QStringList fault_chain;  // the nested scenes being built when it happened
 
     Node* build(const QString& path, const SceneDescription* given) {
@@ -292,7 +301,8 @@ private:
         for (const SceneDescription::Property& p : properties) {
             const QString why = set_property(node, p.name, p.value);
             if (!why.isEmpty())
-                Log::error(QStringLiteral("Scene %1: %2%3").arg(scene, where.isEmpty() ? QString() : where + QStringLiteral(": "), why));
+                Log::error(QStringLiteral("Scene %1: %2%3")
+                               .arg(scene, where.isEmpty() ? QString() : where + QStringLiteral(": "), why));
         }
         for (const QString& g : groups) node->add_to_group(g);
         for (const SceneDescription::Child& c : children) {
@@ -312,7 +322,8 @@ private:
                 child = build(c.scene, nullptr);
                 if (!child) return false;
             } else {
-                const QMetaObject* meta = c.type.isEmpty() ? &Node::staticMetaObject : SceneRegistry::find_class(c.type);
+                const QMetaObject* meta =
+                    c.type.isEmpty() ? &Node::staticMetaObject : SceneRegistry::find_class(c.type);
                 if (!meta) {
                     stop(QStringLiteral("child %1: unknown class \"%2\"").arg(at, c.type));
                     return false;
@@ -339,14 +350,16 @@ private:
 Node* finish(Builder& b, const QString& path, Node* node) {
     if (node) return node;
     QString line = QStringLiteral("Scene %1: ").arg(path);
-    if (b.fault_chain.size() > 1) line += QStringLiteral("in %1: ").arg(b.fault_chain.mid(1).join(QStringLiteral(" -> ")));
+    if (b.fault_chain.size() > 1)
+        line += QStringLiteral("in %1: ").arg(b.fault_chain.mid(1).join(QStringLiteral(" -> ")));
     Log::error(line + b.fault);
     return nullptr;
 }
 
 }  // namespace
 
-bool SceneRegistry::register_class(const QMetaObject* meta, Factory factory, const QStringList& saved_fields) {
+bool SceneRegistry::register_class(const QMetaObject* meta, Factory factory,
+                                   const QStringList& saved_fields) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.add_class(meta, factory, saved_fields);
@@ -359,8 +372,9 @@ bool SceneRegistry::register_scene(const QString& path, const QMetaObject* meta,
     s.add_class(meta, factory, {});
     const auto it = s.paths.constFind(path);
     if (it != s.paths.constEnd() && it->meta != meta) {
-        s.problems.append(QStringLiteral("scene %1 registered to both %2 and %3")
-                              .arg(path, QLatin1String(it->meta->className()), QLatin1String(meta->className())));
+        s.problems.append(
+            QStringLiteral("scene %1 registered to both %2 and %3")
+                .arg(path, QLatin1String(it->meta->className()), QLatin1String(meta->className())));
         return false;
     }
     s.paths.insert(path, {meta});
@@ -461,9 +475,9 @@ SceneRegistry::DescriptionResult SceneRegistry::load_description(const QString& 
     }
     DescriptionResult r;
     // A resource path is a relative path of names: refuse anything that could leave the folder.
-    const bool bad_path = path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) ||
-                          path.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
-                          path.contains(QChar(0));
+    const bool bad_path =
+        path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) ||
+        path.split(QLatin1Char('/')).contains(QStringLiteral("..")) || path.contains(QChar(0));
     const QString file = description_file(path);
     if (bad_path) {
         r.error = QStringLiteral("not a resource path");

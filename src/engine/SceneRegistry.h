@@ -88,12 +88,12 @@ public:
 
 #define GLOAM_CONCAT_INNER_(a, b) a##b
 #define GLOAM_CONCAT_(a, b) GLOAM_CONCAT_INNER_(a, b)
-#define GLOAM_REGISTER_CLASS(Class, ...)                                                                  \
-    static const bool GLOAM_CONCAT_(gloam_registered_class_, __COUNTER__) =                              \
-        ::engine::SceneRegistry::register_class(&Class::staticMetaObject,                                \
-                                                ::engine::SceneRegistry::factory_of<Class>(),            \
+#define GLOAM_REGISTER_CLASS(Class, ...)                                                      \
+    static const bool GLOAM_CONCAT_(gloam_registered_class_, __COUNTER__) =                   \
+        ::engine::SceneRegistry::register_class(&Class::staticMetaObject,                     \
+                                                ::engine::SceneRegistry::factory_of<Class>(), \
                                                 QStringList{__VA_ARGS__})
-#define GLOAM_REGISTER_SCENE(path, Class)                                                                 \
-    static const bool GLOAM_CONCAT_(gloam_registered_scene_, __COUNTER__) =                              \
-        ::engine::SceneRegistry::register_scene(QStringLiteral(path), &Class::staticMetaObject,          \
+#define GLOAM_REGISTER_SCENE(path, Class)                                                       \
+    static const bool GLOAM_CONCAT_(gloam_registered_scene_, __COUNTER__) =                     \
+        ::engine::SceneRegistry::register_scene(QStringLiteral(path), &Class::staticMetaObject, \
                                                 ::engine::SceneRegistry::factory_of<Class>())

@@ -30,15 +30,24 @@ QString executable_dir() {
 
 const char* Storage::error_name(Error e) {
     switch (e) {
-        case Error::Ok: return "ok";
-        case Error::NotFound: return "not found";
-        case Error::OpenFailed: return "open failed";
-        case Error::ReadFailed: return "read failed";
-        case Error::TooLarge: return "too large";
-        case Error::WriteFailed: return "write failed";
-        case Error::CommitFailed: return "rename failed";
-        case Error::CreateFailed: return "create failed";
-        case Error::RemoveFailed: return "remove failed";
+        case Error::Ok:
+            return "ok";
+        case Error::NotFound:
+            return "not found";
+        case Error::OpenFailed:
+            return "open failed";
+        case Error::ReadFailed:
+            return "read failed";
+        case Error::TooLarge:
+            return "too large";
+        case Error::WriteFailed:
+            return "write failed";
+        case Error::CommitFailed:
+            return "rename failed";
+        case Error::CreateFailed:
+            return "create failed";
+        case Error::RemoveFailed:
+            return "remove failed";
     }
     return "?";
 }
@@ -67,11 +76,14 @@ QString Storage::generated_dir() {
     const QString over = qEnvironmentVariable("GLOAMHOLD_GENERATED_DIR");
     if (!over.isEmpty()) return QDir::cleanPath(over);
     const QString exe = executable_dir();
-    if (!exe.isEmpty() && QFileInfo(exe + QStringLiteral("/generated")).isDir()) return exe + QStringLiteral("/generated");
+    if (!exe.isEmpty() && QFileInfo(exe + QStringLiteral("/generated")).isDir())
+        return exe + QStringLiteral("/generated");
     return QStringLiteral(GLOAM_GENERATED_DIR);
 }
 
-QString Storage::user_path(const QString& relative) { return resolve(relative); }
+QString Storage::user_path(const QString& relative) {
+    return resolve(relative);
+}
 
 QString Storage::data_path(const QString& relative) {
     if (QDir::isAbsolutePath(relative)) return relative;
@@ -83,8 +95,12 @@ QString Storage::resolve(const QString& path) {
     return user_dir() + QLatin1Char('/') + path;
 }
 
-bool Storage::exists(const QString& path) { return QFileInfo::exists(resolve(path)); }
-bool Storage::is_dir(const QString& path) { return QFileInfo(resolve(path)).isDir(); }
+bool Storage::exists(const QString& path) {
+    return QFileInfo::exists(resolve(path));
+}
+bool Storage::is_dir(const QString& path) {
+    return QFileInfo(resolve(path)).isDir();
+}
 
 Storage::Error Storage::make_dir(const QString& path) {
     const QString p = resolve(path);
@@ -96,11 +112,13 @@ Storage::Error Storage::make_dir(const QString& path) {
 Storage::Error Storage::list_dir(const QString& path, QStringList* entries) {
     const QString p = resolve(path);
     const QFileInfo info(p);
-    if (!info.isDir()) return fail("opening directory", p, info.exists() ? Error::OpenFailed : Error::NotFound);
+    if (!info.isDir())
+        return fail("opening directory", p, info.exists() ? Error::OpenFailed : Error::NotFound);
     QDir dir(p);
     if (!dir.isReadable()) return fail("opening directory", p, Error::OpenFailed);
     if (entries)
-        *entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        *entries =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     return Error::Ok;
 }
 
@@ -108,7 +126,8 @@ Storage::Error Storage::remove_file(const QString& path) {
     const QString p = resolve(path);
     const QFileInfo info(p);
     if (!info.exists() && !info.isSymLink()) return fail("removing file", p, Error::NotFound);
-    if (info.isDir()) return fail("removing file", p, Error::RemoveFailed, QStringLiteral("it is a directory"));
+    if (info.isDir())
+        return fail("removing file", p, Error::RemoveFailed, QStringLiteral("it is a directory"));
     QFile f(p);
     if (!f.remove()) return fail("removing file", p, Error::RemoveFailed, f.errorString());
     return Error::Ok;
@@ -117,10 +136,12 @@ Storage::Error Storage::remove_file(const QString& path) {
 Storage::Error Storage::remove_dir(const QString& path) {
     const QString p = resolve(path);
     const QFileInfo info(p);
-    if (!info.isDir()) return fail("removing directory", p, info.exists() ? Error::RemoveFailed : Error::NotFound);
+    if (!info.isDir())
+        return fail("removing directory", p, info.exists() ? Error::RemoveFailed : Error::NotFound);
     // Entry by entry, so the first failure names what could not be removed.
     QDir dir(p);
-    const QFileInfoList list = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList list =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : list) {
         if (e.isDir() && !e.isSymLink()) {
             const Error r = remove_dir(e.absoluteFilePath());
@@ -147,7 +168,8 @@ Storage::Error Storage::read_file(const QString& path, QByteArray* data, qint64 
     QByteArray bytes = f.read(max_size + 1);
     if (f.error() != QFileDevice::NoError) return fail("reading file", p, Error::ReadFailed, f.errorString());
     if (bytes.size() > max_size)
-        return fail("reading file", p, Error::TooLarge, QStringLiteral("more than the limit of %1 bytes").arg(max_size));
+        return fail("reading file", p, Error::TooLarge,
+                    QStringLiteral("more than the limit of %1 bytes").arg(max_size));
     if (data) *data = std::move(bytes);
     return Error::Ok;
 }
@@ -173,6 +195,8 @@ Storage::Error Storage::write_file(const QString& path, const QByteArray& data) 
     return Error::Ok;
 }
 
-void Storage::set_fail_before_rename(bool fail) { g_fail_before_rename.store(fail); }
+void Storage::set_fail_before_rename(bool fail) {
+    g_fail_before_rename.store(fail);
+}
 
 }  // namespace engine

@@ -26,8 +26,8 @@ class Storage {
 public:
     enum class Error {
         Ok,
-        NotFound,      // the file or folder does not exist
-        OpenFailed,    // exists but cannot be opened (permissions, a folder where a file was expected)
+        NotFound,    // the file or folder does not exist
+        OpenFailed,  // exists but cannot be opened (permissions, a folder where a file was expected)
         ReadFailed,
         TooLarge,      // larger than the reader's limit
         WriteFailed,   // the temporary file could not be written

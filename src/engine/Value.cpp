@@ -24,7 +24,9 @@ bool is_geometry_tag(quint64 t) {
     return t == Value::TAG_VECTOR2 || t == Value::TAG_RECT || t == Value::TAG_COLOR;
 }
 
-qsizetype tag_arity(quint64 t) { return t == Value::TAG_VECTOR2 ? 2 : 4; }
+qsizetype tag_arity(quint64 t) {
+    return t == Value::TAG_VECTOR2 ? 2 : 4;
+}
 
 QCborValue tagged(quint64 tag, std::initializer_list<double> parts) {
     QCborArray a;
@@ -32,7 +34,9 @@ QCborValue tagged(quint64 tag, std::initializer_list<double> parts) {
     return QCborValue(QCborTag(tag), a);
 }
 
-double part(const QCborValue& tagged_value, qsizetype i) { return tagged_value.taggedValue()[i].toDouble(); }
+double part(const QCborValue& tagged_value, qsizetype i) {
+    return tagged_value.taggedValue()[i].toDouble();
+}
 
 bool same_double(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -45,10 +49,14 @@ bool equal(const QCborValue& a, const QCborValue& b) {
         return (a.isNull() || a.isUndefined()) && (b.isNull() || b.isUndefined());
     }
     switch (a.type()) {
-        case QCborValue::Integer: return a.toInteger() == b.toInteger();
-        case QCborValue::Double: return same_double(a.toDouble(), b.toDouble());
-        case QCborValue::String: return a.toString() == b.toString();
-        case QCborValue::Tag: return a.tag() == b.tag() && equal(a.taggedValue(), b.taggedValue());
+        case QCborValue::Integer:
+            return a.toInteger() == b.toInteger();
+        case QCborValue::Double:
+            return same_double(a.toDouble(), b.toDouble());
+        case QCborValue::String:
+            return a.toString() == b.toString();
+        case QCborValue::Tag:
+            return a.tag() == b.tag() && equal(a.taggedValue(), b.taggedValue());
         case QCborValue::Array: {
             const QCborArray x = a.toArray(), y = b.toArray();
             if (x.size() != y.size()) return false;
@@ -63,7 +71,8 @@ bool equal(const QCborValue& a, const QCborValue& b) {
                 if (!equal(i.key(), j.key()) || !equal(i.value(), j.value())) return false;
             return true;
         }
-        default: return a == b;
+        default:
+            return a == b;
     }
 }
 
@@ -78,13 +87,16 @@ bool check(const QCborValue& v, int depth, QString* error, bool* normalize) {
         return false;
     }
     switch (v.type()) {
-        case QCborValue::Undefined: *normalize = true; return true;
+        case QCborValue::Undefined:
+            *normalize = true;
+            return true;
         case QCborValue::Null:
         case QCborValue::False:
         case QCborValue::True:
         case QCborValue::Integer:
         case QCborValue::Double:
-        case QCborValue::String: return true;
+        case QCborValue::String:
+            return true;
         case QCborValue::Tag: {
             const quint64 t = quint64(v.tag());
             const QCborValue inner = v.taggedValue();
@@ -147,13 +159,16 @@ bool check(const QCborValue& v, int depth, QString* error, bool* normalize) {
             }
             return true;
         }
-        default: *error = QStringLiteral("unsupported CBOR item"); return false;
+        default:
+            *error = QStringLiteral("unsupported CBOR item");
+            return false;
     }
 }
 
 QCborValue normalized(const QCborValue& v) {
     switch (v.type()) {
-        case QCborValue::Undefined: return QCborValue(QCborValue::Null);
+        case QCborValue::Undefined:
+            return QCborValue(QCborValue::Null);
         case QCborValue::Tag: {
             QCborArray parts;
             for (const QCborValue& p : v.taggedValue().toArray()) parts.append(p.toDouble());
@@ -167,10 +182,12 @@ QCborValue normalized(const QCborValue& v) {
         case QCborValue::Map: {
             QCborMap m;
             const QCborMap in = v.toMap();
-            for (auto it = in.constBegin(); it != in.constEnd(); ++it) m.insert(it.key(), normalized(it.value()));
+            for (auto it = in.constBegin(); it != in.constEnd(); ++it)
+                m.insert(it.key(), normalized(it.value()));
             return m;
         }
-        default: return v;
+        default:
+            return v;
     }
 }
 
@@ -197,11 +214,21 @@ void write_string(const QString& s, QString& out) {
     for (QChar c : s) {
         const char16_t u = c.unicode();
         switch (u) {
-            case '"': out += QLatin1String("\\\""); break;
-            case '\\': out += QLatin1String("\\\\"); break;
-            case '\n': out += QLatin1String("\\n"); break;
-            case '\r': out += QLatin1String("\\r"); break;
-            case '\t': out += QLatin1String("\\t"); break;
+            case '"':
+                out += QLatin1String("\\\"");
+                break;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
             default:
                 // Control characters and surrogates (paired or lone) are escaped as code units, so
                 // any QString comes back unit for unit.
@@ -216,11 +243,21 @@ void write_string(const QString& s, QString& out) {
 
 void write_text(const QCborValue& v, QString& out) {
     switch (v.type()) {
-        case QCborValue::False: out += QLatin1String("false"); break;
-        case QCborValue::True: out += QLatin1String("true"); break;
-        case QCborValue::Integer: out += QString::number(v.toInteger()); break;
-        case QCborValue::Double: write_double(v.toDouble(), out); break;
-        case QCborValue::String: write_string(v.toString(), out); break;
+        case QCborValue::False:
+            out += QLatin1String("false");
+            break;
+        case QCborValue::True:
+            out += QLatin1String("true");
+            break;
+        case QCborValue::Integer:
+            out += QString::number(v.toInteger());
+            break;
+        case QCborValue::Double:
+            write_double(v.toDouble(), out);
+            break;
+        case QCborValue::String:
+            write_string(v.toString(), out);
+            break;
         case QCborValue::Tag: {
             const quint64 t = quint64(v.tag());
             out += t == Value::TAG_VECTOR2 ? QLatin1String("vec2(")
@@ -259,7 +296,9 @@ void write_text(const QCborValue& v, QString& out) {
             out += QLatin1Char('}');
             break;
         }
-        default: out += QLatin1String("null"); break;
+        default:
+            out += QLatin1String("null");
+            break;
     }
 }
 
@@ -315,7 +354,8 @@ private:
     }
 
     bool value(QCborValue* out, int depth) {
-        if (depth > Value::MAX_DEPTH) return fail(QStringLiteral("nested deeper than %1").arg(Value::MAX_DEPTH));
+        if (depth > Value::MAX_DEPTH)
+            return fail(QStringLiteral("nested deeper than %1").arg(Value::MAX_DEPTH));
         skip_space();
         if (at_end()) return fail(QStringLiteral("expected a value"));
         const QChar c = peek();
@@ -346,6 +386,7 @@ private:
     // Numbers: integers have only digits (and a sign); anything with '.', 'e' or nan/inf is a double.
     bool number(QCborValue* out, bool allow_int) {
         skip_space();
+        if (at_end()) return fail(QStringLiteral("expected a number"));
         const qsizetype start = pos_;
         bool negative = false;
         if (peek() == QLatin1Char('-') || peek() == QLatin1Char('+')) {
@@ -357,7 +398,8 @@ private:
             return true;
         }
         if (word(QLatin1String("inf"))) {
-            *out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            *out =
+                negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
             return true;
         }
         bool is_double = false;
@@ -368,7 +410,8 @@ private:
             } else if (c == QLatin1Char('.') || c == QLatin1Char('e') || c == QLatin1Char('E')) {
                 is_double = true;
                 ++pos_;
-                if ((c != QLatin1Char('.')) && (peek() == QLatin1Char('-') || peek() == QLatin1Char('+'))) ++pos_;
+                if ((c != QLatin1Char('.')) && (peek() == QLatin1Char('-') || peek() == QLatin1Char('+')))
+                    ++pos_;
             } else {
                 break;
             }
@@ -394,7 +437,8 @@ private:
         }
         qint64 i = 0;
         const auto r = std::from_chars(b, e, i);
-        if (r.ec == std::errc::result_out_of_range) return fail(QStringLiteral("integer out of 64-bit range"));
+        if (r.ec == std::errc::result_out_of_range)
+            return fail(QStringLiteral("integer out of 64-bit range"));
         if (r.ec != std::errc() || r.ptr != e) return fail(QStringLiteral("malformed number"));
         *out = i;
         return true;
@@ -508,20 +552,37 @@ private:
             if (at_end()) return fail(QStringLiteral("unterminated string"));
             const QChar e = s_[pos_++];
             switch (e.unicode()) {
-                case '"': out->append(QLatin1Char('"')); break;
-                case '\\': out->append(QLatin1Char('\\')); break;
-                case '/': out->append(QLatin1Char('/')); break;
-                case 'n': out->append(QLatin1Char('\n')); break;
-                case 'r': out->append(QLatin1Char('\r')); break;
-                case 't': out->append(QLatin1Char('\t')); break;
-                case 'b': out->append(QLatin1Char('\b')); break;
-                case 'f': out->append(QLatin1Char('\f')); break;
+                case '"':
+                    out->append(QLatin1Char('"'));
+                    break;
+                case '\\':
+                    out->append(QLatin1Char('\\'));
+                    break;
+                case '/':
+                    out->append(QLatin1Char('/'));
+                    break;
+                case 'n':
+                    out->append(QLatin1Char('\n'));
+                    break;
+                case 'r':
+                    out->append(QLatin1Char('\r'));
+                    break;
+                case 't':
+                    out->append(QLatin1Char('\t'));
+                    break;
+                case 'b':
+                    out->append(QLatin1Char('\b'));
+                    break;
+                case 'f':
+                    out->append(QLatin1Char('\f'));
+                    break;
                 case 'u': {
                     if (pos_ + 4 > s_.size()) return fail(QStringLiteral("short \\u escape"));
                     uint u = 0;
                     for (int k = 0; k < 4; ++k) {
                         const int digit = QChar(s_[pos_ + k]).unicode() < 128
-                                              ? QByteArray("0123456789abcdef").indexOf(char(s_[pos_ + k].toLower().unicode()))
+                                              ? QByteArray("0123456789abcdef")
+                                                    .indexOf(char(s_[pos_ + k].toLower().unicode()))
                                               : -1;
                         if (digit < 0) return fail(QStringLiteral("bad \\u escape"));
                         u = u * 16 + uint(digit);
@@ -530,7 +591,9 @@ private:
                     out->append(QChar(char16_t(u)));
                     break;
                 }
-                default: --pos_; return fail(QStringLiteral("unknown escape"));
+                default:
+                    --pos_;
+                    return fail(QStringLiteral("unknown escape"));
             }
         }
     }
@@ -540,7 +603,9 @@ private:
     QString error_;
 };
 
-QCborValue key_of(const Value& key) { return key.cbor(); }
+QCborValue key_of(const Value& key) {
+    return key.cbor();
+}
 
 }  // namespace
 
@@ -559,7 +624,9 @@ Value Value::list(std::initializer_list<Value> items) {
     return Value(QCborValue(a));
 }
 
-Value Value::map() { return Value(QCborValue(QCborMap())); }
+Value Value::map() {
+    return Value(QCborValue(QCborMap()));
+}
 
 Value Value::map(std::initializer_list<std::pair<Value, Value>> items) {
     Value m = map();
@@ -570,47 +637,74 @@ Value Value::map(std::initializer_list<std::pair<Value, Value>> items) {
 Value::Type Value::type() const {
     switch (v_.type()) {
         case QCborValue::False:
-        case QCborValue::True: return Type::Bool;
-        case QCborValue::Integer: return Type::Int;
-        case QCborValue::Double: return Type::Double;
-        case QCborValue::String: return Type::String;
-        case QCborValue::Array: return Type::List;
-        case QCborValue::Map: return Type::Map;
+        case QCborValue::True:
+            return Type::Bool;
+        case QCborValue::Integer:
+            return Type::Int;
+        case QCborValue::Double:
+            return Type::Double;
+        case QCborValue::String:
+            return Type::String;
+        case QCborValue::Array:
+            return Type::List;
+        case QCborValue::Map:
+            return Type::Map;
         case QCborValue::Tag:
             switch (quint64(v_.tag())) {
-                case TAG_VECTOR2: return Type::Vector2;
-                case TAG_RECT: return Type::Rect;
-                case TAG_COLOR: return Type::Color;
-                default: return Type::None;
+                case TAG_VECTOR2:
+                    return Type::Vector2;
+                case TAG_RECT:
+                    return Type::Rect;
+                case TAG_COLOR:
+                    return Type::Color;
+                default:
+                    return Type::None;
             }
-        default: return Type::None;
+        default:
+            return Type::None;
     }
 }
 
 const char* Value::type_name(Type t) {
     switch (t) {
-        case Type::None: return "none";
-        case Type::Bool: return "bool";
-        case Type::Int: return "int";
-        case Type::Double: return "double";
-        case Type::String: return "string";
-        case Type::Vector2: return "vector";
-        case Type::Rect: return "rectangle";
-        case Type::Color: return "colour";
-        case Type::List: return "list";
-        case Type::Map: return "map";
+        case Type::None:
+            return "none";
+        case Type::Bool:
+            return "bool";
+        case Type::Int:
+            return "int";
+        case Type::Double:
+            return "double";
+        case Type::String:
+            return "string";
+        case Type::Vector2:
+            return "vector";
+        case Type::Rect:
+            return "rectangle";
+        case Type::Color:
+            return "colour";
+        case Type::List:
+            return "list";
+        case Type::Map:
+            return "map";
     }
     return "?";
 }
 
-bool Value::to_bool(bool fallback) const { return v_.isBool() ? v_.toBool() : fallback; }
-qint64 Value::to_int(qint64 fallback) const { return v_.isInteger() ? v_.toInteger() : fallback; }
+bool Value::to_bool(bool fallback) const {
+    return v_.isBool() ? v_.toBool() : fallback;
+}
+qint64 Value::to_int(qint64 fallback) const {
+    return v_.isInteger() ? v_.toInteger() : fallback;
+}
 double Value::to_double(double fallback) const {
     if (v_.isDouble()) return v_.toDouble();
     if (v_.isInteger()) return double(v_.toInteger());
     return fallback;
 }
-QString Value::to_string(const QString& fallback) const { return v_.isString() ? v_.toString() : fallback; }
+QString Value::to_string(const QString& fallback) const {
+    return v_.isString() ? v_.toString() : fallback;
+}
 QPointF Value::to_vector2(QPointF fallback) const {
     return type() == Type::Vector2 ? QPointF(part(v_, 0), part(v_, 1)) : fallback;
 }
@@ -659,7 +753,9 @@ QList<Value> Value::items() const {
     return out;
 }
 
-bool Value::contains(const Value& key) const { return v_.isMap() && v_.toMap().contains(key_of(key)); }
+bool Value::contains(const Value& key) const {
+    return v_.isMap() && v_.toMap().contains(key_of(key));
+}
 
 Value Value::value(const Value& key) const {
     if (!v_.isMap()) return {};
@@ -697,9 +793,13 @@ void Value::remove(const Value& key) {
     v_ = QCborValue(std::move(m));
 }
 
-bool Value::operator==(const Value& other) const { return equal(v_, other.v_); }
+bool Value::operator==(const Value& other) const {
+    return equal(v_, other.v_);
+}
 
-QByteArray Value::to_cbor() const { return v_.isUndefined() ? QCborValue(QCborValue::Null).toCbor() : v_.toCbor(); }
+QByteArray Value::to_cbor() const {
+    return v_.isUndefined() ? QCborValue(QCborValue::Null).toCbor() : v_.toCbor();
+}
 
 QString Value::to_text() const {
     QString out;
@@ -730,17 +830,22 @@ QList<Value> Value::from_cbor_sequence(const QByteArray& bytes, QString* error, 
     QList<Value> out;
     QString e;
     if (bytes.size() > MAX_INPUT_BYTES) {
-        e = QStringLiteral("input of %1 bytes is larger than the limit of %2").arg(bytes.size()).arg(MAX_INPUT_BYTES);
+        e = QStringLiteral("input of %1 bytes is larger than the limit of %2")
+                .arg(bytes.size())
+                .arg(MAX_INPUT_BYTES);
     } else {
         // Qt's stream reader stops after one top-level item, so each value gets a reader of its own
         // over the rest of the bytes (without copying them).
         qsizetype offset = 0;
         while (offset < bytes.size()) {
             if (out.size() >= max_values) {
-                e = QStringLiteral("more than %1 values (trailing bytes at offset %2)").arg(max_values).arg(offset);
+                e = QStringLiteral("more than %1 values (trailing bytes at offset %2)")
+                        .arg(max_values)
+                        .arg(offset);
                 break;
             }
-            QCborStreamReader reader(QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset));
+            QCborStreamReader reader(
+                QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset));
             const QCborValue v = QCborValue::fromCbor(reader);
             if (reader.lastError() != QCborError::NoError) {
                 e = QStringLiteral("CBOR error at offset %1: %2")
@@ -791,27 +896,38 @@ bool is_integer_type(int id) {
         case QMetaType::UShort:
         case QMetaType::Char:
         case QMetaType::SChar:
-        case QMetaType::UChar: return true;
-        default: return false;
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
 QVariant natural(const Value& v) {
     switch (v.type()) {
-        case Value::Type::None: return {};
-        case Value::Type::Bool: return v.to_bool();
-        case Value::Type::Int: return QVariant::fromValue<qlonglong>(v.to_int());
-        case Value::Type::Double: return v.to_double();
-        case Value::Type::String: return v.to_string();
-        case Value::Type::Vector2: return v.to_vector2();
-        case Value::Type::Rect: return v.to_rect();
-        case Value::Type::Color: return v.to_color();
+        case Value::Type::None:
+            return {};
+        case Value::Type::Bool:
+            return v.to_bool();
+        case Value::Type::Int:
+            return QVariant::fromValue<qlonglong>(v.to_int());
+        case Value::Type::Double:
+            return v.to_double();
+        case Value::Type::String:
+            return v.to_string();
+        case Value::Type::Vector2:
+            return v.to_vector2();
+        case Value::Type::Rect:
+            return v.to_rect();
+        case Value::Type::Color:
+            return v.to_color();
         case Value::Type::List: {
             QVariantList l;
             for (const Value& item : v.items()) l.append(natural(item));
             return l;
         }
-        case Value::Type::Map: return QVariant::fromValue(v);
+        case Value::Type::Map:
+            return QVariant::fromValue(v);
     }
     return {};
 }
@@ -836,24 +952,36 @@ QVariant Value::to_variant(QMetaType type) const {
         return out;
     }
     switch (id) {
-        case QMetaType::Bool: return t == Type::Bool ? QVariant(to_bool()) : QVariant();
-        case QMetaType::Double: return is_number() ? QVariant(to_double()) : QVariant();
-        case QMetaType::Float: return is_number() ? QVariant(float(to_double())) : QVariant();
-        case QMetaType::QString: return t == Type::String ? QVariant(to_string()) : QVariant();
-        case QMetaType::QPointF: return t == Type::Vector2 ? QVariant(to_vector2()) : QVariant();
-        case QMetaType::QPoint: return t == Type::Vector2 ? QVariant(to_vector2().toPoint()) : QVariant();
+        case QMetaType::Bool:
+            return t == Type::Bool ? QVariant(to_bool()) : QVariant();
+        case QMetaType::Double:
+            return is_number() ? QVariant(to_double()) : QVariant();
+        case QMetaType::Float:
+            return is_number() ? QVariant(float(to_double())) : QVariant();
+        case QMetaType::QString:
+            return t == Type::String ? QVariant(to_string()) : QVariant();
+        case QMetaType::QPointF:
+            return t == Type::Vector2 ? QVariant(to_vector2()) : QVariant();
+        case QMetaType::QPoint:
+            return t == Type::Vector2 ? QVariant(to_vector2().toPoint()) : QVariant();
         case QMetaType::QSizeF:
             return t == Type::Vector2 ? QVariant(QSizeF(to_vector2().x(), to_vector2().y())) : QVariant();
         case QMetaType::QSize:
-            return t == Type::Vector2 ? QVariant(QSizeF(to_vector2().x(), to_vector2().y()).toSize()) : QVariant();
+            return t == Type::Vector2 ? QVariant(QSizeF(to_vector2().x(), to_vector2().y()).toSize())
+                                      : QVariant();
         case QMetaType::QVector2D:
             return t == Type::Vector2 ? QVariant(QVector2D(to_vector2())) : QVariant();
-        case QMetaType::QRectF: return t == Type::Rect ? QVariant(to_rect()) : QVariant();
-        case QMetaType::QRect: return t == Type::Rect ? QVariant(to_rect().toRect()) : QVariant();
+        case QMetaType::QRectF:
+            return t == Type::Rect ? QVariant(to_rect()) : QVariant();
+        case QMetaType::QRect:
+            return t == Type::Rect ? QVariant(to_rect().toRect()) : QVariant();
         case QMetaType::QColor:
             // An invalid colour was packed as none.
-            return t == Type::Color ? QVariant(to_color()) : t == Type::None ? QVariant(QColor()) : QVariant();
-        case QMetaType::QVariantList: return t == Type::List ? natural(*this) : QVariant();
+            return t == Type::Color  ? QVariant(to_color())
+                   : t == Type::None ? QVariant(QColor())
+                                     : QVariant();
+        case QMetaType::QVariantList:
+            return t == Type::List ? natural(*this) : QVariant();
         case QMetaType::QStringList: {
             if (t != Type::List) return {};
             QStringList l;
@@ -901,21 +1029,28 @@ Value Value::from_variant(const QVariant& v, bool* ok) {
     }
     if (is_integer_type(id) || (mt.flags() & QMetaType::IsEnumeration)) return Value(qint64(v.toLongLong()));
     switch (id) {
-        case QMetaType::Bool: return Value(v.toBool());
+        case QMetaType::Bool:
+            return Value(v.toBool());
         case QMetaType::Double:
-        case QMetaType::Float: return Value(v.toDouble());
-        case QMetaType::QString: return Value(v.toString());
-        case QMetaType::QChar: return Value(QString(v.toChar()));
+        case QMetaType::Float:
+            return Value(v.toDouble());
+        case QMetaType::QString:
+            return Value(v.toString());
+        case QMetaType::QChar:
+            return Value(QString(v.toChar()));
         case QMetaType::QPointF:
-        case QMetaType::QPoint: return Value(v.toPointF());
+        case QMetaType::QPoint:
+            return Value(v.toPointF());
         case QMetaType::QSizeF:
         case QMetaType::QSize: {
             const QSizeF s = v.toSizeF();
             return Value(QPointF(s.width(), s.height()));
         }
-        case QMetaType::QVector2D: return Value(v.value<QVector2D>().toPointF());
+        case QMetaType::QVector2D:
+            return Value(v.value<QVector2D>().toPointF());
         case QMetaType::QRectF:
-        case QMetaType::QRect: return Value(v.toRectF());
+        case QMetaType::QRect:
+            return Value(v.toRectF());
         case QMetaType::QColor: {
             const QColor c = v.value<QColor>();
             return c.isValid() ? Value(c) : Value();
@@ -951,17 +1086,24 @@ Value Value::from_variant(const QVariant& v, bool* ok) {
         case QMetaType::QJsonObject:
         case QMetaType::QJsonArray: {
             QCborValue c;
-            if (id == QMetaType::QCborValue) c = v.value<QCborValue>();
-            else if (id == QMetaType::QCborMap) c = v.value<QCborMap>();
-            else if (id == QMetaType::QCborArray) c = v.value<QCborArray>();
-            else if (id == QMetaType::QJsonValue) c = QCborValue::fromJsonValue(v.toJsonValue());
-            else if (id == QMetaType::QJsonObject) c = QCborMap::fromJsonObject(v.toJsonObject());
-            else c = QCborArray::fromJsonArray(v.toJsonArray());
+            if (id == QMetaType::QCborValue)
+                c = v.value<QCborValue>();
+            else if (id == QMetaType::QCborMap)
+                c = v.value<QCborMap>();
+            else if (id == QMetaType::QCborArray)
+                c = v.value<QCborArray>();
+            else if (id == QMetaType::QJsonValue)
+                c = QCborValue::fromJsonValue(v.toJsonValue());
+            else if (id == QMetaType::QJsonObject)
+                c = QCborMap::fromJsonObject(v.toJsonObject());
+            else
+                c = QCborArray::fromJsonArray(v.toJsonArray());
             QString error;
             const Value out = from_cbor_value(c, &error);
             return error.isEmpty() ? out : fail();
         }
-        default: return fail();
+        default:
+            return fail();
     }
 }
 

@@ -37,7 +37,8 @@ protected:
         const QStringList errors = take_errors();
         EXPECT_EQ(errors.size(), 1);
         if (!errors.isEmpty()) {
-            EXPECT_TRUE(errors[0].startsWith("Error reading encrypted file " + Storage::user_path("player.dat")))
+            EXPECT_TRUE(
+                errors[0].startsWith("Error reading encrypted file " + Storage::user_path("player.dat")))
                 << errors[0].toStdString();
         }
         return r.status;
@@ -47,7 +48,8 @@ protected:
 TEST_F(EncryptedFileTest, BlobsRoundTripAndNeverRepeatTheirBytes) {
     QByteArray big(1 << 20, '\0');
     for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 131) ^ (i >> 8));
-    for (const QByteArray& plain : {QByteArray(), QByteArray("x"), QByteArray("profile \0 with nul", 18), big}) {
+    for (const QByteArray& plain :
+         {QByteArray(), QByteArray("x"), QByteArray("profile \0 with nul", 18), big}) {
         const QByteArray a = EncryptedFile::encrypt(plain, PASS);
         const QByteArray b = EncryptedFile::encrypt(plain, PASS);
         ASSERT_EQ(a.size(), EncryptedFile::HEADER_BYTES + plain.size() + EncryptedFile::TAG_BYTES);

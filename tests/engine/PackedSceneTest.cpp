@@ -36,7 +36,9 @@ protected:
     }
 
     // Through the bytes a save file holds, not just the in-memory value.
-    static Owned round_trip(const Node* n) { return Owned(PackedScene::unpack_cbor(PackedScene::pack_cbor(n))); }
+    static Owned round_trip(const Node* n) {
+        return Owned(PackedScene::unpack_cbor(PackedScene::pack_cbor(n)));
+    }
 
     // Three levels, children out of name order, every kind of saved field.
     static Owned make_tree() {
@@ -198,9 +200,13 @@ TEST_F(PackedSceneTest, UnknownClassAndStaleFieldAreReportedAndSkipped) {
     QStringList lines = take_errors();
     lines.sort();
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0].toStdString(), "Packed scene: Game: field \"hp\" of fixtures::Chest takes int, not a stored string; skipped");
-    EXPECT_EQ(lines[1].toStdString(), "Packed scene: class fixtures::Stranger is not registered; skipped Game/MapDeck/Visitor and its children");
-    EXPECT_EQ(lines[2].toStdString(), "Packed scene: fixtures::Chest has no property \"gone\" any more; skipped");
+    EXPECT_EQ(lines[0].toStdString(),
+              "Packed scene: Game: field \"hp\" of fixtures::Chest takes int, not a stored string; skipped");
+    EXPECT_EQ(lines[1].toStdString(),
+              "Packed scene: class fixtures::Stranger is not registered; skipped Game/MapDeck/Visitor and "
+              "its children");
+    EXPECT_EQ(lines[2].toStdString(),
+              "Packed scene: fixtures::Chest has no property \"gone\" any more; skipped");
     // The rest loaded: the siblings around the skipped node, in order, and the other fields.
     Node* deck = back->get_node("MapDeck");
     ASSERT_EQ(deck->get_child_count(), 3);
@@ -238,7 +244,8 @@ TEST_F(PackedSceneTest, EverySavedFieldOfEveryRegisteredClassIsAProperty) {
             EXPECT_GE(idx, 0) << name.toStdString() << " lists saved field \"" << field.toStdString()
                               << "\", which is not a property";
             if (idx >= 0) {
-                EXPECT_TRUE(meta->property(idx).isWritable()) << name.toStdString() << "." << field.toStdString();
+                EXPECT_TRUE(meta->property(idx).isWritable())
+                    << name.toStdString() << "." << field.toStdString();
             }
         }
     }

@@ -116,7 +116,8 @@ TEST_F(SceneRegistryTest, FaultsThatStopTheBuildGiveOneLineAndNull) {
         EXPECT_EQ(build(c.path), nullptr) << c.path;
         const QStringList errors = take_errors();
         ASSERT_EQ(errors.size(), 1) << c.path << ": " << errors.join(" | ").toStdString();
-        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Scene %1: ").arg(c.path))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Scene %1: ").arg(c.path)))
+            << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QLatin1String(c.fault))) << errors[0].toStdString();
     }
 }
@@ -135,13 +136,15 @@ TEST_F(SceneRegistryTest, BadPropertiesAreReportedAndTheRestLoads) {
         "Scene Test/BadProperty: Kid: property \"weight\" of fixtures::Widget takes double, not a list of 1",
         "Scene Test/BadProperty: fixtures::Widget has no property \"no_such_thing\"",
         "Scene Test/BadProperty: property \"hp\" of fixtures::Widget takes int, not the string \"three\"",
-        "Scene Test/BadProperty: property \"kind\" of fixtures::Widget takes fixtures::Widget::Kind, not the string \"Dragon\"",
+        "Scene Test/BadProperty: property \"kind\" of fixtures::Widget takes fixtures::Widget::Kind, not the "
+        "string \"Dragon\"",
     };
     for (int i = 0; i < 4; ++i) EXPECT_EQ(errors[i].toStdString(), want[i]);
 }
 
 TEST_F(SceneRegistryTest, DescriptionsParseOnWorkerThreadsAndAreCached) {
-    const QStringList paths = {"Test/Widget", "Test/Derived", "Test/Lock", "Test/BadJson", "Test/NoSuchScene"};
+    const QStringList paths = {"Test/Widget", "Test/Derived", "Test/Lock", "Test/BadJson",
+                               "Test/NoSuchScene"};
     SceneRegistry::clear_cache();
     std::vector<std::vector<SceneRegistry::DescriptionResult>> seen(8);
     {

@@ -79,7 +79,8 @@ TEST_F(StorageTest, InterruptedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     Storage::set_fail_before_rename(false);
     const QStringList errors = take_errors();
     ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[0].startsWith("Error writing file " + user_dir() + "/Save/savefile")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Error writing file " + user_dir() + "/Save/savefile"))
+        << errors[0].toStdString();
     QByteArray back;
     ASSERT_EQ(Storage::read_file("Save/savefile", &back), Storage::Error::Ok);
     EXPECT_EQ(back, QByteArray("the good save"));
@@ -102,20 +103,20 @@ TEST_F(StorageTest, EachFailurePrintsOneLineNamingOperationAndPath) {
          "Error opening file " + u + "/nope"},
         {"read a folder", [&] { return Storage::read_file("adir", &data); }, Storage::Error::OpenFailed,
          "Error opening file " + u + "/adir"},
-        {"read over the limit", [&] { return Storage::read_file("afile", &data, 0); }, Storage::Error::TooLarge,
-         "Error reading file " + u + "/afile"},
+        {"read over the limit", [&] { return Storage::read_file("afile", &data, 0); },
+         Storage::Error::TooLarge, "Error reading file " + u + "/afile"},
         {"remove missing file", [&] { return Storage::remove_file("nope"); }, Storage::Error::NotFound,
          "Error removing file " + u + "/nope"},
-        {"remove a folder as a file", [&] { return Storage::remove_file("adir"); }, Storage::Error::RemoveFailed,
-         "Error removing file " + u + "/adir"},
+        {"remove a folder as a file", [&] { return Storage::remove_file("adir"); },
+         Storage::Error::RemoveFailed, "Error removing file " + u + "/adir"},
         {"remove missing folder", [&] { return Storage::remove_dir("nodir"); }, Storage::Error::NotFound,
          "Error removing directory " + u + "/nodir"},
-        {"list missing folder", [&] { return Storage::list_dir("nodir", &listing); }, Storage::Error::NotFound,
-         "Error opening directory " + u + "/nodir"},
+        {"list missing folder", [&] { return Storage::list_dir("nodir", &listing); },
+         Storage::Error::NotFound, "Error opening directory " + u + "/nodir"},
         {"folder under a file", [&] { return Storage::make_dir("afile/sub"); }, Storage::Error::CreateFailed,
          "Error creating directory " + u + "/afile/sub"},
-        {"write under a file", [&] { return Storage::write_file("afile/sub/x", "y"); }, Storage::Error::CreateFailed,
-         "Error creating directory " + u + "/afile/sub"},
+        {"write under a file", [&] { return Storage::write_file("afile/sub/x", "y"); },
+         Storage::Error::CreateFailed, "Error creating directory " + u + "/afile/sub"},
         {"write over a folder", [&] { return Storage::write_file("adir", "y"); }, Storage::Error::OpenFailed,
          "Error opening file " + u + "/adir"},
     };

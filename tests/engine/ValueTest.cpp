@@ -61,7 +61,8 @@ std::vector<Case> every_kind() {
         {"inf", Value(inf)},
         {"-inf", Value(-inf)},
         {"empty string", Value("")},
-        {"escapes", Value(QStringLiteral("quote \" backslash \\ newline \n tab \t nul %1 del \x7f").arg(QChar(0)))},
+        {"escapes",
+         Value(QStringLiteral("quote \" backslash \\ newline \n tab \t nul %1 del \x7f").arg(QChar(0)))},
         {"unicode", Value(QStringLiteral(u"Gl\u00f6am \u6f22 \U0001F600"))},
         {"lone surrogate", Value(lone), true},
         {"looks like a number", Value("42")},
@@ -87,15 +88,15 @@ TEST(Value, EveryKindRoundTripsThroughCborAndText) {
         ASSERT_TRUE(cbor.ok()) << cbor.error.toStdString();
         EXPECT_EQ(cbor.value.type(), c.value.type());
         if (!c.text_only) {
-            EXPECT_TRUE(cbor.value == c.value) << c.value.to_text().toStdString() << " came back as "
-                                               << cbor.value.to_text().toStdString();
+            EXPECT_TRUE(cbor.value == c.value)
+                << c.value.to_text().toStdString() << " came back as " << cbor.value.to_text().toStdString();
         }
 
         const QString text = c.value.to_text();
         const engine::ValueResult back = Value::from_text(text);
         ASSERT_TRUE(back.ok()) << text.toStdString() << ": " << back.error.toStdString();
-        EXPECT_TRUE(back.value == c.value) << text.toStdString() << " came back as "
-                                           << back.value.to_text().toStdString();
+        EXPECT_TRUE(back.value == c.value)
+            << text.toStdString() << " came back as " << back.value.to_text().toStdString();
         EXPECT_EQ(back.value.type(), c.value.type());
         // Writing is deterministic: the text of what was read is the text that was written.
         EXPECT_EQ(back.value.to_text(), text);
@@ -182,8 +183,10 @@ TEST(Value, CborReaderRefusesGarbage) {
         {"vector of three", QCborValue(QCborTag(Value::TAG_VECTOR2), QCborArray{1.0, 2.0, 3.0}).toCbor()},
         {"vector of text", QCborValue(QCborTag(Value::TAG_VECTOR2), QCborArray{1.0, "y"}).toCbor()},
         {"rect not a list", QCborValue(QCborTag(Value::TAG_RECT), 4).toCbor()},
-        {"colour out of range", QCborValue(QCborTag(Value::TAG_COLOR), QCborArray{2.0, 0.0, 0.0, 1.0}).toCbor()},
-        {"colour nan", QCborValue(QCborTag(Value::TAG_COLOR), QCborArray{std::nan(""), 0.0, 0.0, 1.0}).toCbor()},
+        {"colour out of range",
+         QCborValue(QCborTag(Value::TAG_COLOR), QCborArray{2.0, 0.0, 0.0, 1.0}).toCbor()},
+        {"colour nan",
+         QCborValue(QCborTag(Value::TAG_COLOR), QCborArray{std::nan(""), 0.0, 0.0, 1.0}).toCbor()},
         {"nested too deep", deep_array},
         {"array claims 2^32 items", QByteArray::fromHex("9b0000000100000000")},
         {"string claims 2^62 bytes", QByteArray::fromHex("7b4000000000000000") + "abc"},
@@ -225,7 +228,8 @@ TEST(Value, CborReaderRefusesEveryTruncationAndSurvivesBitFlips) {
 }
 
 TEST(Value, TextReaderRefusesGarbage) {
-    const QString deep = QString(Value::MAX_DEPTH + 10, QLatin1Char('[')) + QString(Value::MAX_DEPTH + 10, QLatin1Char(']'));
+    const QString deep =
+        QString(Value::MAX_DEPTH + 10, QLatin1Char('[')) + QString(Value::MAX_DEPTH + 10, QLatin1Char(']'));
     const char* cases[] = {
         "",
         "   ",
@@ -263,6 +267,13 @@ TEST(Value, TextReaderRefusesGarbage) {
         "--1",
         "0x10",
         "vec2 1.0, 2.0",
+        "vec2(",
+        "rect(1.0, ",
+        "[",
+        "{",
+        "{1:",
+        "{\"a\"",
+        "\"\\",
     };
     for (const char* c : cases) {
         const engine::ValueResult r = Value::from_text(QString::fromUtf8(c));
@@ -271,7 +282,8 @@ TEST(Value, TextReaderRefusesGarbage) {
     }
     EXPECT_FALSE(Value::from_text(deep).ok());
     // The message says where.
-    EXPECT_TRUE(Value::from_text(QStringLiteral("[1,\n  2,\n  x]")).error.startsWith(QStringLiteral("line 3, column 3")));
+    EXPECT_TRUE(Value::from_text(QStringLiteral("[1,\n  2,\n  x]"))
+                    .error.startsWith(QStringLiteral("line 3, column 3")));
 }
 
 TEST(Value, TextReaderTakesWhitespaceAndSpellings) {
