@@ -729,7 +729,8 @@ Value Value::at(qsizetype index) const {
 }
 
 void Value::append(const Value& item) {
-    QCborArray a = v_.toArray();  // empty for a non-list
+    if (!v_.isArray() && !v_.isNull() && !v_.isUndefined()) return;
+    QCborArray a = v_.toArray();  // empty for none
     v_ = QCborValue();            // drop our reference so the append does not copy the array
     a.append(item.v_);
     v_ = QCborValue(std::move(a));

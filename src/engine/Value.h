@@ -79,7 +79,7 @@ public:
     qsizetype size() const;
     // List items; out of range gives none.
     Value at(qsizetype index) const;
-    void append(const Value& item);  // a none value becomes an empty list first
+    void append(const Value& item);  // a none value becomes a list first; other kinds are left alone
     void set_at(qsizetype index, const Value& item);
     QList<Value> items() const;
 

@@ -152,6 +152,21 @@ TEST(Value, MapsKeepInsertionOrderAndReplaceInPlace) {
     EXPECT_EQ(m.to_text(), QStringLiteral("{9: \"nine\", 2: \"two\"}"));
 }
 
+TEST(Value, ListsGrowFromNoneAndOtherKindsStayPut) {
+    Value l;
+    l.append(1);
+    l.append("two");
+    EXPECT_EQ(l.to_text(), QStringLiteral("[1, \"two\"]"));
+    l.set_at(0, 1.5);
+    l.set_at(5, "out of range");
+    EXPECT_EQ(l.to_text(), QStringLiteral("[1.5, \"two\"]"));
+    EXPECT_TRUE(l.at(7).is_none());
+    Value n(3);
+    n.append(4);
+    n.insert("k", 1);
+    EXPECT_TRUE(n == Value(3));
+}
+
 TEST(Value, SequenceOfValuesReadsBack) {
     const Value a(3), b = sample_record(), c;
     const QByteArray bytes = a.to_cbor() + b.to_cbor() + c.to_cbor();
