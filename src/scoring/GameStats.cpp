@@ -95,8 +95,8 @@ int64_t GameStats::clock_msec() const {
 
 void GameStats::_enter_tree() {
     time_started = clock_msec();
-    // A rebuilt run keeps the record it began, id and all.
-    if (Run::global_bool(this, "initialized")) return;
+    // A rebuilt run keeps the record it began, id and all; a record that never had an id is new.
+    if (Run::global_bool(this, "initialized") && !get_gameId().isEmpty()) return;
     data = initial_data();
     data.insert("gameId", make_game_id());
 }

@@ -203,6 +203,10 @@ TEST_F(GameStatsTest, PackedBookAndRecordKeepOrderAndNumberKeys) {
     EXPECT_TRUE(r->data.value("dieStats").value("d10").key_at(7).is_int());
     EXPECT_EQ(b->get_itemized("Room"), "Zebra Hall  +2\nArmory  +1");
     EXPECT_EQ(b->score.key_at(9).to_string(), "Odd");
+
+    // A record made new while the run is initialized (a later quest) still gets an id.
+    auto* fresh = add<scoring::GameStats>(back, "GameStats");
+    EXPECT_FALSE(fresh->get_gameId().isEmpty());
 }
 
 TEST_F(GameStatsTest, ScoringScenesAreRegistered) {

@@ -79,6 +79,12 @@ TEST_F(PlayerDataTest, RankLadder) {
     EXPECT_FALSE(p->hero_unlocked("Nobody"));
     EXPECT_EQ(p->get_hero_name(13), "DwarfMiner Alt");
     EXPECT_EQ(p->get_hero_name(3), "");
+    for (int i = 0; i < PlayerData::RANKS; ++i) {
+        const QColor c = PlayerData::rank_color(i);
+        EXPECT_GE(c.valueF(), 0.5) << i;
+        EXPECT_EQ(c.alphaF(), 1.0) << i;
+    }
+    EXPECT_NE(PlayerData::rank_color(0), PlayerData::rank_color(1));
     store(Value::map({{"player_score", 150}}));
     p->load_data();
     EXPECT_TRUE(p->hero_unlocked("Rogue"));
