@@ -3,9 +3,11 @@
 #include <QFile>
 #include <algorithm>
 
+#include "engine/CanvasItem.h"
 #include "engine/EncryptedFile.h"
 #include "engine/Log.h"
 #include "engine/SceneRegistry.h"
+#include "engine/SceneTree.h"
 #include "engine/Storage.h"
 #include "scoring/GameStats.h"
 #include "scoring/ProfileFormat.h"
@@ -93,6 +95,7 @@ void PlayerData::_enter_tree() {
     if (loaded_) return;
     loaded_ = true;
     load_data();
+    if (get_tree() && get_parent() == get_tree()->root()) build_colour_preview();
 }
 
 void PlayerData::_exit_tree() {
@@ -248,16 +251,42 @@ qint64 PlayerData::get_rank_score(int index) const {
     return UNLOCK_LEVEL[size_t(clamp_rank(index))].score;
 }
 
-QColor PlayerData::rank_color(int index) {
-    // FNV-1a of the rank's name: the same colour on every run and every build.
+quint32 PlayerData::rank_hash(int index) {
+    // FNV-1a of the rank's name: the same on every run and every build.
     quint32 hash = 2166136261u;
     for (char c : QByteArray(UNLOCK_LEVEL[size_t(clamp_rank(index))].name)) {
         hash ^= quint8(c);
         hash *= 16777619u;
     }
+    return hash;
+}
+
+QColor PlayerData::rank_color(int index) {
+    const quint32 hash = rank_hash(index);  // read as red, green, blue, alpha; alpha is dropped
     QColor c = QColor::fromRgb(int(hash >> 24), int((hash >> 16) & 0xff), int((hash >> 8) & 0xff));
     if (c.valueF() < 0.5) c = QColor::fromHsvF(c.hsvHueF(), c.hsvSaturationF(), 0.5);
     return c;
+}
+
+std::array<QColor, 3> PlayerData::rank_candidates(int index) {
+    const quint32 hash = rank_hash(index);
+    return {rank_color(index), QColor::fromHsvF(float(hash % 360) / 360.0f, 0.75f, 0.5f),
+            QColor::fromHsvF(float(hash % 1024) / 1024.0f, 0.75f, 0.5f)};
+}
+
+void PlayerData::build_colour_preview() {
+    constexpr double WIDTH = 500, HEIGHT = 60, COLUMN = 550, ROW = 65;
+    for (int rank = 0; rank < RANKS; ++rank) {
+        const std::array<QColor, 3> colours = rank_candidates(rank);
+        for (int i = 0; i < 3; ++i) {
+            auto* panel = new engine::Control;
+            panel->set_name(QStringLiteral("Rank%1_%2").arg(rank).arg(i));
+            panel->set_position({COLUMN * i, ROW * rank});
+            panel->set_size({WIDTH, HEIGHT});
+            panel->set_self_modulate(colours[size_t(i)]);
+            add_child(panel);
+        }
+    }
 }
 
 void PlayerData::add_to_die_stats(int sides, int roll) {

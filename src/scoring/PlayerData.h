@@ -70,8 +70,11 @@ public:
     Q_INVOKABLE QString get_hero_name(int index) const;
     Q_INVOKABLE QString get_rank_name(int index) const;
     Q_INVOKABLE qint64 get_rank_score(int index) const;
-    // The stable colour of a rank's bar.
+    // A stable hash of the rank's name, and the colour of its bar made from it.
+    static quint32 rank_hash(int index);
     static QColor rank_color(int index);
+    // The three candidate colours of a rank that the preview lays out.
+    static std::array<QColor, 3> rank_candidates(int index);
 
     Q_INVOKABLE void add_to_die_stats(int sides, int roll);
     Q_INVOKABLE engine::Value get_die_stats(const QString& die) const;
@@ -97,6 +100,8 @@ protected:
     void _exit_tree() override;
 
 private:
+    // Run on its own (under the root), the profile lays out its rank colours to look at.
+    void build_colour_preview();
     void refresh_live_records();
     bool keep_bad_file_aside();
     bool list_contains(const char* key, const QString& text) const;

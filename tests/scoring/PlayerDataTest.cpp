@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "ScoringFixtures.h"
+#include "engine/CanvasItem.h"
 #include "engine/EncryptedFile.h"
 #include "engine/Storage.h"
 #include "scoring/ProfileFormat.h"
@@ -85,6 +86,7 @@ TEST_F(PlayerDataTest, RankLadder) {
         EXPECT_EQ(c.alphaF(), 1.0) << i;
     }
     EXPECT_NE(PlayerData::rank_color(0), PlayerData::rank_color(1));
+    EXPECT_EQ(p->get_child_count(), 0);  // no preview under the global object
     store(Value::map({{"player_score", 150}}));
     p->load_data();
     EXPECT_TRUE(p->hero_unlocked("Rogue"));
@@ -311,6 +313,26 @@ TEST_F(PlayerDataTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(p->get_player_score(), 310);
     EXPECT_TRUE(p->save_data());
     EXPECT_EQ(stored().value("player_score").to_int(), 310);
+}
+
+TEST_F(PlayerDataTest, OnItsOwnItLaysOutTheRankColours) {
+    auto* p = add<PlayerData>(root(), "PlayerData");
+    ASSERT_EQ(p->get_child_count(), 3 * PlayerData::RANKS);
+    auto* last = qobject_cast<engine::Control*>(p->get_node("Rank21_2"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->get_position(), QPointF(1100, 65 * 21));
+    EXPECT_EQ(last->get_size(), QSizeF(500, 60));
+    const std::array<QColor, 3> c = PlayerData::rank_candidates(21);
+    EXPECT_EQ(last->get_self_modulate(), c[2]);
+    EXPECT_EQ(qobject_cast<engine::Control*>(p->get_node("Rank0_0"))->get_self_modulate(),
+              PlayerData::rank_color(0));
+    const quint32 hash = PlayerData::rank_hash(21);
+    EXPECT_NEAR(c[1].hsvHueF(), double(hash % 360) / 360.0, 1e-3);
+    EXPECT_NEAR(c[2].hsvHueF(), double(hash % 1024) / 1024.0, 1e-3);
+    for (const QColor& k : {c[1], c[2]}) {
+        EXPECT_NEAR(k.hsvSaturationF(), 0.75, 1e-3);
+        EXPECT_NEAR(k.valueF(), 0.5, 1e-3);
+    }
 }
 
 }  // namespace
