@@ -370,6 +370,7 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     Material* material = get_effective_material();
     const bool flipping = material && material->effect() == Material::Effect::Flip;
+    if (flipping && !material->flip_visible()) return;
     const double sx = dest.width() / source.width(), sy = dest.height() / source.height();
     const double device_scale = std::sqrt(std::abs(device.determinant()) * sx * sy);
     if (!(device_scale > 0.0)) return;

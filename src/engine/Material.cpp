@@ -58,22 +58,56 @@ const std::vector<uint8_t>& noise_field(int w, int h) {
 Material::Material(const QString& effect) {
     if (effect == QLatin1String("flip")) {
         effect_ = Effect::Flip;
-        setProperty("time", 0.0);
-        setProperty("reverse", false);
     } else if (effect == QLatin1String("burn_dissolve")) {
         effect_ = Effect::BurnDissolve;
-        setProperty("time", 0.0);
-        setProperty("edge", 0.08);
     } else if (effect == QLatin1String("greyscale")) {
         effect_ = Effect::Greyscale;
-        setProperty("amount", 1.0);
     } else {
         Log::error(QStringLiteral("Unknown material effect '%1': drawing without it").arg(effect));
     }
 }
 
+void Material::bump() {
+    ++version_;
+    emit changed();
+}
+
+void Material::set_time(double t) {
+    if (!std::isfinite(t) || t == time_) return;
+    time_ = t;
+    bump();
+}
+
+void Material::set_reverse(bool r) {
+    if (r == reverse_) return;
+    reverse_ = r;
+    bump();
+}
+
+void Material::set_amount(double a) {
+    if (!std::isfinite(a) || a == amount_) return;
+    amount_ = a;
+    bump();
+}
+
+void Material::set_edge(double e) {
+    if (!std::isfinite(e) || e == edge_) return;
+    edge_ = e;
+    bump();
+}
+
+bool Material::flip_visible() const {
+    if (effect_ != Effect::Flip) return true;
+    const double t = std::clamp(reverse_ ? 1.0 - time_ : time_, 0.0, 1.0);
+    return std::cos(t * PI / 2.0) > 0.01;
+}
+
 std::shared_ptr<Material> Material::duplicate() const {
     auto m = std::make_shared<Material>(effect_name());
+    m->time_ = time_;
+    m->reverse_ = reverse_;
+    m->amount_ = amount_;
+    m->edge_ = edge_;
     for (const QByteArray& name : dynamicPropertyNames()) m->setProperty(name.constData(), property(name.constData()));
     return m;
 }
@@ -95,10 +129,7 @@ double Material::number(const QByteArray& name, double fallback) const {
 }
 
 bool Material::event(QEvent* e) {
-    if (e->type() == QEvent::DynamicPropertyChange) {
-        ++version_;
-        emit changed();
-    }
+    if (e->type() == QEvent::DynamicPropertyChange) bump();
     return QObject::event(e);
 }
 

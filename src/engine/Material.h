@@ -18,6 +18,10 @@ namespace engine {
 //   "greyscale"     `amount` 0..1 of the way to grey.
 class Material : public QObject {
     Q_OBJECT
+    Q_PROPERTY(double time READ get_time WRITE set_time)
+    Q_PROPERTY(bool reverse READ is_reverse WRITE set_reverse)
+    Q_PROPERTY(double amount READ get_amount WRITE set_amount)
+    Q_PROPERTY(double edge READ get_edge WRITE set_edge)
 public:
     enum class Effect { None, Flip, BurnDissolve, Greyscale };
 
@@ -31,6 +35,18 @@ public:
     void set_param(const QByteArray& name, const QVariant& value) { setProperty(name.constData(), value); }
     QVariant get_param(const QByteArray& name) const { return property(name.constData()); }
     double number(const QByteArray& name, double fallback = 0.0) const;
+
+    // The parameters the effects read (other names are kept as dynamic properties).
+    double get_time() const { return time_; }
+    void set_time(double t);
+    bool is_reverse() const { return reverse_; }
+    void set_reverse(bool r);
+    double get_amount() const { return amount_; }
+    void set_amount(double a);
+    double get_edge() const { return edge_; }
+    void set_edge(double e);
+    // Flip: false while the picture stands edge-on (nothing to draw).
+    bool flip_visible() const;
 
     // Changes whenever a parameter changes; part of the keys of cached effect results.
     uint64_t version() const { return version_; }
@@ -49,8 +65,13 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void bump();
     Effect effect_ = Effect::None;
     uint64_t version_ = 1;
+    double time_ = 0.0;
+    bool reverse_ = false;
+    double amount_ = 1.0;
+    double edge_ = 0.08;
 };
 
 }  // namespace engine
