@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <memory>
 
+#include "engine/InputEvent.h"
 #include "engine/Node.h"
 
 class QGraphicsItem;
@@ -188,6 +189,20 @@ public:
     bool has_global_point(const QPointF& p) const;
     MouseFilter get_mouse_filter() const { return filter_; }
     void set_mouse_filter(MouseFilter f) { filter_ = f; }
+
+    // Pointer input from the input dispatcher: the front-most control under the pointer gets it,
+    // and the control that took a press keeps getting the pointer's events until the release.
+    // MouseFilter::Stop marks the event handled after this; Pass hands it on to the parent control
+    // unless it was marked handled here. The gui_input signal carries the same event.
+    virtual void _gui_input(InputEvent& /*event*/) {}
+    // The pointer came over the control or left it (not while another control holds a press).
+    virtual void _mouse_entered() {}
+    virtual void _mouse_exited() {}
+
+signals:
+    void gui_input(engine::InputEvent* event);
+    void mouse_entered();
+    void mouse_exited();
 
 private:
     int get_mouse_filter_int() const { return int(filter_); }
