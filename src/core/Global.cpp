@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/MouseCursors.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Storage.h"
@@ -133,12 +134,7 @@ void Global::load_settings(const QString& file) {
 double Global::linear_to_db(double linear) { return 20.0 * std::log10(std::max(linear, 0.0001)); }
 
 QImage Global::scale_texture(const QImage& image, QPointF scale, int max_px) {
-    if (image.isNull()) return image;
-    const double limit = double(max_px) / std::max(image.width(), image.height());
-    const double sx = std::min(scale.x(), limit), sy = std::min(scale.y(), limit);
-    const int w = std::max(1, int(std::lround(image.width() * sx)));
-    const int h = std::max(1, int(std::lround(image.height() * sy)));
-    return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return engine::MouseCursors::scale_image(image, scale, max_px);
 }
 
 }  // namespace core
