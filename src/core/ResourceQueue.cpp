@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 
 namespace core {
@@ -11,6 +12,9 @@ namespace core {
 using engine::InteractiveLoad;
 using engine::ResourceLoader;
 using engine::ResourcePtr;
+
+GLOAM_REGISTER_CLASS(ResourceQueue);
+GLOAM_REGISTER_SCENE("Global/ResourceQueue", ResourceQueue);
 
 ResourceQueue::ResourceQueue() { set_name(QStringLiteral("ResourceQueue")); }
 

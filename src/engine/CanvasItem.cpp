@@ -1,9 +1,77 @@
 #include "engine/CanvasItem.h"
 
+#include <QGraphicsScene>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "engine/Canvas.h"
+#include "engine/CanvasNodeItem.h"
+#include "engine/Light2D.h"
+#include "engine/Material.h"
+#include "engine/Picture.h"
+#include "engine/SceneTree.h"
 
 namespace engine {
+namespace {
+
+// Tree order among siblings lives below the z index in an item's stacking value.
+constexpr double Z_SPAN = double(1 << 24);
+constexpr int PROVISIONAL_RANK = (1 << 24) - 1;
+constexpr uint64_t TURNING_FRAMES = 2;
+constexpr size_t MAX_CACHED_EFFECTS = 4;
+
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; }
+uint64_t mixf(uint64_t h, double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(v));
+    return mix(h, bits);
+}
+
+// Calls fn for the nearest drawable nodes below n (through plain nodes).
+template <class F>
+void for_child_items(const Node* n, const F& fn) {
+    for (Node* c : n->get_children()) {
+        if (auto* ci = qobject_cast<CanvasItem*>(c))
+            fn(ci);
+        else
+            for_child_items(c, fn);
+    }
+}
+
+}  // namespace
+
+struct CanvasItem::DrawCache {
+    struct Entry {
+        uint64_t key = 0;
+        QImage image;
+        uint64_t used = 0;
+    };
+    std::vector<Entry> entries;
+    uint64_t clock = 0;
+
+    const QImage* find(uint64_t key) {
+        ++clock;
+        for (Entry& e : entries)
+            if (e.key == key) {
+                e.used = clock;
+                return &e.image;
+            }
+        return nullptr;
+    }
+    const QImage& put(uint64_t key, QImage img) {
+        if (entries.size() >= MAX_CACHED_EFFECTS)
+            entries.erase(std::min_element(entries.begin(), entries.end(),
+                                           [](const Entry& a, const Entry& b) { return a.used < b.used; }));
+        entries.push_back({key, std::move(img), clock});
+        return entries.back().image;
+    }
+};
+
+CanvasItem::CanvasItem() = default;
+
+CanvasItem::~CanvasItem() { detach_item(); }
 
 CanvasItem* CanvasItem::parent_item_of(const Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
@@ -103,27 +171,330 @@ QTransform CanvasItem::get_transform() const {
 
 QTransform CanvasItem::get_global_transform() const {
     QTransform t = get_transform();
-    for (const CanvasItem* p = parent_item_of(this); p; p = parent_item_of(p)) t = t * p->get_transform();
+    for (const CanvasItem* p = parent_item_of(this); p; p = parent_item_of(p))
+        t = t * p->child_transform() * p->get_transform();
     return t;
 }
 
 QPointF CanvasItem::get_global_position() const {
     const CanvasItem* p = parent_item_of(this);
-    return p ? p->get_global_transform().map(position_) : position_;
+    return p ? (p->child_transform() * p->get_global_transform()).map(position_) : position_;
 }
 
 void CanvasItem::set_global_position(const QPointF& g) {
     const CanvasItem* p = parent_item_of(this);
-    set_position(p ? p->get_global_transform().inverted().map(g) : g);
+    set_position(p ? (p->child_transform() * p->get_global_transform()).inverted().map(g) : g);
 }
 
 QPointF CanvasItem::to_local(const QPointF& global) const { return get_global_transform().inverted().map(global); }
 
 QPointF CanvasItem::to_global(const QPointF& local) const { return get_global_transform().map(local); }
 
+void CanvasItem::set_light_mask(int m) {
+    if (m == light_mask_) return;
+    light_mask_ = m;
+    queue_redraw();
+}
+
+// ---- graphics items
+
+Canvas* CanvasItem::canvas() const { return Canvas::of(get_tree()); }
+
+QGraphicsItem* CanvasItem::graphics_item() const { return item_; }
+
+CanvasNodeItem* CanvasItem::make_item() { return new CanvasNodeItem(this); }
+
+bool CanvasItem::host_children(QGraphicsScene*& scene, QGraphicsItem*& parent) const {
+    if (!item_) return false;
+    scene = item_->scene();
+    parent = item_;
+    return true;
+}
+
+void CanvasItem::notification(Notification what) {
+    if (what == Notification::EnterTree)
+        attach_item();
+    else if (what == Notification::ExitTree)
+        detach_item();
+}
+
+void CanvasItem::attach_subtree() {
+    attach_item();
+    for_child_items(this, [](CanvasItem* c) { c->attach_subtree(); });
+}
+
+void CanvasItem::detach_subtree() {
+    for_child_items(this, [](CanvasItem* c) { c->detach_subtree(); });
+    detach_item();
+}
+
+void CanvasItem::attach_item() {
+    if (item_ || !is_inside_tree()) return;
+    QGraphicsScene* scene = nullptr;
+    QGraphicsItem* parent = nullptr;
+    if (const CanvasItem* p = parent_item_of(this)) {
+        if (!p->host_children(scene, parent)) return;
+    } else if (Canvas* c = canvas()) {
+        scene = c->scene();
+    }
+    if (!scene && !parent) return;
+    item_ = make_item();
+    if (clips_children()) item_->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+    rank_ = PROVISIONAL_RANK;
+    if (parent)
+        item_->setParentItem(parent);
+    else
+        scene->addItem(item_);
+    last_linear_ = QTransform();
+    sync_item();
+    mark_dirty();
+}
+
+void CanvasItem::detach_item() {
+    if (!item_) return;
+    mark_dirty();
+    CanvasNodeItem* item = item_;
+    item_ = nullptr;
+    delete item;
+    cache_.reset();
+}
+
+void CanvasItem::rank_for_canvas(int rank) {
+    if (rank == rank_) return;
+    rank_ = rank;
+    if (item_) item_->setZValue(double(z_index_) * Z_SPAN + rank_);
+}
+
+void CanvasItem::sync_item() {
+    if (!item_) return;
+    QTransform t = get_transform();
+    if (const CanvasItem* p = parent_item_of(this)) t = t * p->child_transform();
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    if (linear != last_linear_) {
+        if (!last_linear_.isIdentity() || !linear.isIdentity()) {
+            turned_ever_ = true;
+            turned_frame_ = get_tree() ? get_tree()->frame_count() : 0;
+            if (Canvas* c = canvas()) c->note_turning(this);
+        }
+        last_linear_ = linear;
+    }
+    item_->setTransform(t);
+    item_->setVisible(visible_);
+    item_->setOpacity(std::clamp(modulate_.alphaF(), 0.0f, 1.0f));
+    item_->setZValue(double(z_index_) * Z_SPAN + rank_);
+    const QColor tint = get_global_modulate();
+    if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() || tint.greenF() != last_tint_.greenF() ||
+        tint.blueF() != last_tint_.blueF()) {
+        last_tint_ = tint;
+        redraw_subtree();
+    }
+}
+
+void CanvasItem::canvas_changed() {
+    if (!item_) return;
+    mark_dirty();
+    sync_item();
+    mark_dirty();
+}
+
+void CanvasItem::bounds_changing() {
+    if (!item_) return;
+    mark_dirty();
+    item_->bounds_changing();
+}
+
+void CanvasItem::mark_dirty() {
+    if (!item_ || !item_->isVisible()) return;
+    Canvas* c = canvas();
+    if (!c || item_->scene() != c->scene()) return;
+    c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()));
+}
+
+void CanvasItem::queue_redraw() {
+    if (!item_) return;
+    item_->update();
+    mark_dirty();
+}
+
+void CanvasItem::child_transform_changed() {
+    mark_dirty();
+    for_child_items(this, [](CanvasItem* c) { c->canvas_changed(); });
+    mark_dirty();
+}
+
+void CanvasItem::redraw_subtree() {
+    queue_redraw();
+    for_child_items(this, [](CanvasItem* c) { c->redraw_subtree(); });
+}
+
+bool CanvasItem::is_turning() const {
+    const SceneTree* t = get_tree();
+    const uint64_t now = t ? t->frame_count() : 0;
+    for (const CanvasItem* c = this; c; c = parent_item_of(c))
+        if (c->turned_ever_ && now - c->turned_frame_ <= TURNING_FRAMES) return true;
+    return false;
+}
+
+void CanvasItem::set_material(std::shared_ptr<Material> m) {
+    if (m == material_) return;
+    if (material_) disconnect(material_.get(), nullptr, this, nullptr);
+    material_ = std::move(m);
+    if (material_) connect(material_.get(), &Material::changed, this, &CanvasItem::redraw_subtree);
+    redraw_subtree();
+}
+
+void CanvasItem::set_use_parent_material(bool b) {
+    if (b == use_parent_material_) return;
+    use_parent_material_ = b;
+    redraw_subtree();
+}
+
+Material* CanvasItem::get_effective_material() const {
+    const CanvasItem* c = this;
+    while (c && c->use_parent_material_) c = parent_item_of(c);
+    return c ? c->material_.get() : nullptr;
+}
+
+void CanvasItem::paint_item(QPainter* painter) {
+    const double self_alpha = std::clamp(double(self_modulate_.alphaF()), 0.0, 1.0);
+    if (self_alpha <= 0.0) return;
+    if (self_alpha < 1.0) painter->setOpacity(painter->opacity() * self_alpha);
+    draw(*painter);
+}
+
+void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const QRectF& dest, QRectF source,
+                              bool flip_h, bool flip_v) {
+    if (picture.is_null() || dest.isEmpty()) return;
+    if (source.isEmpty()) source = QRectF(QPointF(), picture.size());
+    const QTransform device = painter.deviceTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    Material* material = get_effective_material();
+    const bool flipping = material && material->effect() == Material::Effect::Flip;
+    if (flipping && !material->flip_visible()) return;
+    const double sx = dest.width() / source.width(), sy = dest.height() / source.height();
+    const double device_scale = std::sqrt(std::abs(device.determinant()) * sx * sy);
+    if (!(device_scale > 0.0)) return;
+    const bool axis_aligned = std::abs(device.m12()) < 1e-9 && std::abs(device.m21()) < 1e-9 && device.m11() > 0 &&
+                              device.m22() > 0 && device.type() <= QTransform::TxScale &&
+                              std::abs(sx - sy) < 1e-3 * sx;
+    const bool still = axis_aligned && !flipping && !is_turning();
+    // Still pictures are kept at their exact scale and copied at whole pixels; moving ones use the
+    // nearest fixed level through a smooth transform, so a tween does not render every size.
+    const double level = still ? device_scale : Picture::level_for(device_scale, dpr);
+    const QImage& base = picture.image(level);
+    if (base.isNull()) return;
+    const double kx = base.width() / picture.size().width(), ky = base.height() / picture.size().height();
+
+    // Effects on the cached picture: mirror, material, colour, lights.
+    const QColor tint = get_global_modulate();
+    double shade = flipping ? 1.0 - material->flip_shade() : 1.0;
+    const double tr = tint.redF() * shade, tg = tint.greenF() * shade, tb = tint.blueF() * shade;
+    const bool tinted = std::abs(tr - 1) > 1e-3 || std::abs(tg - 1) > 1e-3 || std::abs(tb - 1) > 1e-3;
+    const bool pixel_material = material && material->changes_pixels();
+    std::vector<Light2D*> lights;
+    const QTransform global = get_global_transform();
+    if (item_ && item_->scene()) {
+        const QRectF gb = global.mapRect(dest);
+        for (Light2D* l : Light2D::lights_in(item_->scene()))
+            if (l != this && l->reaches(this, gb)) lights.push_back(l);
+    }
+    const QImage* img = &base;
+    if (flip_h || flip_v || pixel_material || tinted || !lights.empty()) {
+        // From the picture's pixels to the canvas, for the lights.
+        QTransform to_global = QTransform::fromScale(1.0 / kx, 1.0 / ky);
+        if (flip_h || flip_v)
+            to_global *= QTransform(flip_h ? -1 : 1, 0, 0, flip_v ? -1 : 1, flip_h ? picture.size().width() : 0,
+                                    flip_v ? picture.size().height() : 0);
+        to_global *= QTransform::fromTranslate(-source.x(), -source.y()) * QTransform::fromScale(sx, sy) *
+                     QTransform::fromTranslate(dest.x(), dest.y()) * global;
+        uint64_t key = mix(0xcbf29ce484222325ull, uint64_t(base.cacheKey()));
+        key = mix(key, uint64_t(flip_h) | uint64_t(flip_v) << 1);
+        if (pixel_material) key = mix(mix(key, reinterpret_cast<uintptr_t>(material)), material->version());
+        if (tinted) key = mixf(mixf(mixf(key, tr), tg), tb);
+        if (!lights.empty())
+            for (double v : {to_global.m11(), to_global.m12(), to_global.m21(), to_global.m22(), to_global.dx(),
+                             to_global.dy()})
+                key = mixf(key, v);
+        for (Light2D* l : lights) key = mix(key, l->signature());
+        if (!cache_) cache_ = std::make_unique<DrawCache>();
+        img = cache_->find(key);
+        if (!img) {
+            QImage out = (flip_h || flip_v) ? base.mirrored(flip_h, flip_v) : base;
+            if (pixel_material) out = material->apply(out);
+            if (tinted || !lights.empty()) {
+                out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                if (tinted) {
+                    const int mr = int(tr * 256), mg = int(tg * 256), mb = int(tb * 256);
+                    for (int y = 0; y < out.height(); ++y) {
+                        auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+                        for (int x = 0; x < out.width(); ++x) {
+                            const QRgb c = px[x];
+                            const int a = qAlpha(c);
+                            px[x] = qRgba(std::min(a, (qRed(c) * mr) >> 8), std::min(a, (qGreen(c) * mg) >> 8),
+                                          std::min(a, (qBlue(c) * mb) >> 8), a);
+                        }
+                    }
+                }
+                if (!lights.empty()) {
+                    QImage glow(out.size(), QImage::Format_ARGB32_Premultiplied);
+                    const QTransform from_global = to_global.inverted();
+                    for (Light2D* l : lights) {
+                        glow.fill(Qt::transparent);
+                        {
+                            QPainter gp(&glow);
+                            gp.setTransform(from_global);
+                            l->paint_shape(gp);
+                        }
+                        const QColor lc = l->get_color();
+                        const double e = l->get_energy();
+                        const int lr = int(lc.redF() * e * 256), lg = int(lc.greenF() * e * 256),
+                                  lb = int(lc.blueF() * e * 256);
+                        for (int y = 0; y < out.height(); ++y) {
+                            auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+                            const auto* gl = reinterpret_cast<const QRgb*>(glow.constScanLine(y));
+                            for (int x = 0; x < out.width(); ++x) {
+                                const int a = qAlpha(px[x]);
+                                const int g = qAlpha(gl[x]);
+                                if (!a || !g) continue;
+                                const int ga = g * a / 255;
+                                const QRgb c = px[x];
+                                px[x] = qRgba(std::min(a, qRed(c) + ((ga * lr) >> 8)),
+                                              std::min(a, qGreen(c) + ((ga * lg) >> 8)),
+                                              std::min(a, qBlue(c) + ((ga * lb) >> 8)), a);
+                            }
+                        }
+                    }
+                }
+            }
+            img = &cache_->put(key, std::move(out));
+        }
+    }
+    QRectF src_px(source.x() * kx, source.y() * ky, source.width() * kx, source.height() * ky);
+    if (flip_h) src_px.moveLeft(base.width() - src_px.right());
+    if (flip_v) src_px.moveTop(base.height() - src_px.bottom());
+
+    painter.save();
+    if (still && std::abs(device_scale - kx) < 0.02 * kx) {
+        const QPointF at = device.map(dest.topLeft());
+        const QRect src(int(std::lround(src_px.x())), int(std::lround(src_px.y())),
+                        int(std::lround(src_px.right())) - int(std::lround(src_px.x())),
+                        int(std::lround(src_px.bottom())) - int(std::lround(src_px.y())));
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(src.size()) / dpr),
+                          *img, QRectF(src));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (flipping) painter.setTransform(material->flip_transform(dest), true);
+        painter.drawImage(dest, *img, src_px);
+    }
+    painter.restore();
+}
+
 void Control::set_size(const QSizeF& s) {
     const QSizeF clean(std::max(0.0, s.width()), std::max(0.0, s.height()));
     if (clean == size_) return;
+    bounds_changing();
     size_ = clean;
     canvas_changed();
     emit item_rect_changed();

@@ -4,11 +4,21 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
+#include <memory>
 
 #include "engine/InputEvent.h"
 #include "engine/Node.h"
 
+class QGraphicsItem;
+class QGraphicsScene;
+class QPainter;
+
 namespace engine {
+
+class Canvas;
+class CanvasNodeItem;
+class Material;
+class Picture;
 
 // A node with a place on the canvas: position, rotation, scale, z index, visibility and colour
 // modulation, all inherited down the tree (through plain nodes too). The drawing layer gives each
@@ -26,9 +36,11 @@ class CanvasItem : public Node {
     Q_PROPERTY(QColor self_modulate READ get_self_modulate WRITE set_self_modulate)
     Q_PROPERTY(int light_mask READ get_light_mask WRITE set_light_mask)
     Q_PROPERTY(QPointF global_position READ get_global_position WRITE set_global_position)
+    Q_PROPERTY(bool use_parent_material READ get_use_parent_material WRITE set_use_parent_material)
 
 public:
-    CanvasItem() = default;
+    CanvasItem();
+    ~CanvasItem() override;
 
     QPointF get_position() const { return position_; }
     void set_position(const QPointF& p);
@@ -59,7 +71,7 @@ public:
     // Product of the modulates of this item and its ancestors, times self_modulate.
     QColor get_global_modulate() const;
     int get_light_mask() const { return light_mask_; }
-    void set_light_mask(int m) { light_mask_ = m; }
+    void set_light_mask(int m);
 
     QTransform get_transform() const;
     QTransform get_global_transform() const;
@@ -70,15 +82,82 @@ public:
 
     static CanvasItem* parent_item_of(const Node* n);
 
+    // Drawing. Only a tree bound to a Canvas (or a subtree under a SubViewport) has graphics
+    // items; without one every call below is a cheap no-op.
+    QGraphicsItem* graphics_item() const;
+    bool has_graphics() const { return item_ != nullptr; }
+    // Asks for this item's picture to be painted again.
+    void queue_redraw();
+    // The named effect this item's pictures draw through; shared between items that share it.
+    void set_material(std::shared_ptr<Material> m);
+    const std::shared_ptr<Material>& get_material() const { return material_; }
+    bool get_use_parent_material() const { return use_parent_material_; }
+    void set_use_parent_material(bool b);
+    // The material this item draws with: its own, or its parent's when it uses that.
+    Material* get_effective_material() const;
+    // Whether rotation or scale of this item or an ancestor changed in the last frames: such
+    // items draw their cached picture through a smooth transform instead of at whole pixels.
+    bool is_turning() const;
+
+    // What this item paints, in local coordinates (an empty rectangle: nothing).
+    virtual QRectF draw_bounds() const { return {}; }
+    // Paints in local coordinates; the painter carries the item's transform and opacity.
+    virtual void draw(QPainter& painter) {}
+    // Draws the `source` part (logical units, empty: all) of a picture into `dest`, through the
+    // picture cache, the material, the colour modulation and the lights that reach this item.
+    void draw_picture(QPainter& painter, const Picture& picture, const QRectF& dest, QRectF source = {},
+                      bool flip_h = false, bool flip_v = false);
+    // Extra transform between this item and its children (a scroll offset).
+    virtual QTransform child_transform() const { return {}; }
+    // Whether children are clipped to draw_bounds().
+    virtual bool clips_children() const { return false; }
+    // Where the graphics items of this item's children go.
+    virtual bool host_children(QGraphicsScene*& scene, QGraphicsItem*& parent) const;
+    // The QGraphicsItem for this node; kinds with their own item type override it.
+    virtual CanvasNodeItem* make_item();
+
+    // Engine bookkeeping: binds and unbinds the subtree's graphics items.
+    void attach_subtree();
+    void detach_subtree();
+    void rank_for_canvas(int rank);
+
 signals:
     void visibility_changed();
     void item_rect_changed();
 
 protected:
     // Called when something the picture depends on changed (geometry, visibility, colour, z).
-    virtual void canvas_changed() {}
+    // Overrides call the base, which brings the graphics item up to date.
+    virtual void canvas_changed();
+    // Called before draw_bounds() changes.
+    void bounds_changing();
+    void notification(Notification what) override;
+    // Marks the area this item covers on its canvas as needing a repaint.
+    void mark_dirty();
+    // The transform between this item and its children changed (a scroll).
+    void child_transform_changed();
+    // Redraws this item and every item below it (inherited colour or material changed).
+    void redraw_subtree();
+    Canvas* canvas() const;
 
 private:
+    friend class Canvas;
+    friend class CanvasNodeItem;
+    void attach_item();
+    void detach_item();
+    void sync_item();
+    void paint_item(QPainter* painter);
+    struct DrawCache;
+
+    CanvasNodeItem* item_ = nullptr;
+    std::shared_ptr<Material> material_;
+    bool use_parent_material_ = false;
+    uint64_t turned_frame_ = 0;
+    int rank_ = 0;  // place among the items that share the parent item, in tree order
+    QTransform last_linear_;
+    QColor last_tint_ = Qt::white;
+    bool turned_ever_ = false;
+    std::unique_ptr<DrawCache> cache_;
     QPointF position_;
     double rotation_ = 0.0;
     QPointF scale_{1.0, 1.0};
@@ -101,6 +180,7 @@ public:
     enum class MouseFilter { Stop, Pass, Ignore };
 
     QSizeF get_size() const { return size_; }
+    QRectF draw_bounds() const override { return QRectF(QPointF(), size_); }
     void set_size(const QSizeF& s);
     QRectF get_rect() const { return QRectF(get_position(), size_); }
     // The bounding rectangle of the control on the canvas.

@@ -1,0 +1,66 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include "engine/SceneTree.h"
+#include <QRectF>
+#include <memory>
+#include <vector>
+
+class QGraphicsScene;
+
+namespace engine {
+
+class CanvasItem;
+class Node;
+class SceneTree;
+
+// Binds a scene tree to a QGraphicsScene: while a Canvas exists for a tree, the tree's drawable
+// nodes have graphics items in its scene. A tree without one draws nothing and costs nothing.
+// The canvas owns the scene, so it must outlive every view showing it.
+class Canvas : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int WIDTH = 1920;
+    static constexpr int HEIGHT = 1080;
+
+    explicit Canvas(SceneTree* tree);
+    ~Canvas() override;
+    static Canvas* of(const SceneTree* tree);
+
+    SceneTree* tree() const { return tree_; }
+    QGraphicsScene* scene() const { return scene_.get(); }
+    QColor background() const { return background_; }
+    void set_background(const QColor& c);
+
+    // Brings the stacking order up to date; runs before every frame is drawn.
+    void sync();
+    // The whole design area (or `area` of it) drawn into an image of `size` pixels.
+    QImage render(QSize size = {}, QRectF area = {});
+    // Paints into a design-sized frame only what changed since the last call, as the window does;
+    // returns the number of rectangles painted.
+    int render_changes(QImage& frame);
+    void mark_dirty(const QRectF& scene_rect);
+    void mark_all_dirty() { all_dirty_ = true; }
+
+    // An item that turns or scales draws through a smooth transform; once it rests it is drawn
+    // again, sharp at whole pixels.
+    void note_turning(CanvasItem* item);
+
+    // Ranks the drawable nodes of a subtree by tree order among the items sharing a parent item.
+    static void sync_order(Node* subtree);
+
+private:
+    void attach_tree();
+    QPointer<SceneTree> tree_;
+    std::unique_ptr<QGraphicsScene> scene_;
+    QColor background_{0x14, 0x11, 0x0f};
+    int64_t order_version_ = -1;
+    std::vector<QRectF> dirty_;
+    std::vector<QPointer<CanvasItem>> turning_;
+    bool all_dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <memory>
+
+namespace engine {
+
+class CanvasItem;
+class Node;
+class Picture;
+
+// A scene that shows every drawing kind: cards (plain, burning, grey, turning, flying along a
+// path), a button, a popup with text, a tooltip, a light, particles, both dice, a scrolling list,
+// a row of cards, a slider, a check box, a progress bar and a sub-viewport. Tests, the benchmark
+// and tools/screenshot use it.
+class DemoScene {
+public:
+    static constexpr double CARD_W = 250, CARD_H = 350;
+    // Builds the scene under `parent` and returns its root.
+    static CanvasItem* build(Node* parent);
+    // A simple card face: frame, title band, a kind mark, stat badges (SVG made here).
+    static std::shared_ptr<Picture> card_face(const QString& title, const QString& kind, const QColor& accent,
+                                              int shape);
+    // A card back in a room colour with its shape mark.
+    static std::shared_ptr<Picture> card_back(const QColor& colour, int shape);
+    static std::shared_ptr<Picture> board_texture();
+    static std::shared_ptr<Picture> parchment_texture();
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/PathLine.h"
+
+#include <QPainter>
+
+namespace engine {
+
+void PathLine::add_point(const QPointF& at, const QPointF& in, const QPointF& out) {
+    points_.push_back({at, in, out});
+    rebuild();
+}
+
+void PathLine::clear_points() {
+    points_.clear();
+    rebuild();
+}
+
+void PathLine::rebuild() {
+    bounds_changing();
+    path_ = QPainterPath();
+    for (size_t i = 0; i < points_.size(); ++i) {
+        if (i == 0) {
+            path_.moveTo(points_[0].at);
+            continue;
+        }
+        const Point& a = points_[i - 1];
+        const Point& b = points_[i];
+        if (a.out.isNull() && b.in.isNull())
+            path_.lineTo(b.at);
+        else
+            path_.cubicTo(a.at + a.out, b.at + b.in, b.at);
+    }
+    canvas_changed();
+    queue_redraw();
+    emit curve_changed();
+}
+
+QPointF PathLine::position_at(double offset) const {
+    if (path_.elementCount() == 0) return {};
+    const double len = path_.length();
+    if (len <= 0) return path_.pointAtPercent(0);
+    return path_.pointAtPercent(path_.percentAtLength(std::clamp(offset, 0.0, len)));
+}
+
+double PathLine::angle_at(double offset) const {
+    const double len = path_.length();
+    if (len <= 0) return 0.0;
+    return -path_.angleAtPercent(path_.percentAtLength(std::clamp(offset, 0.0, len)));
+}
+
+void PathLine::set_line_width(double w) {
+    bounds_changing();
+    line_width_ = std::max(0.0, w);
+    canvas_changed();
+    queue_redraw();
+}
+
+void PathLine::set_line_color(const QColor& c) {
+    line_color_ = c;
+    queue_redraw();
+}
+
+QRectF PathLine::draw_bounds() const {
+    if (line_width_ <= 0) return {};
+    const double m = line_width_;
+    return path_.controlPointRect().adjusted(-m, -m, m, m);
+}
+
+void PathLine::draw(QPainter& painter) {
+    if (line_width_ <= 0 || path_.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(line_color_, line_width_, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path_);
+    painter.restore();
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <QColor>
+#include <QPainterPath>
+
+#include "engine/CanvasItem.h"
+
+namespace engine {
+
+// A curve through points with optional Bezier handles; followers below it move along it. It is
+// drawn only when it has a line width.
+class PathLine : public CanvasItem {
+    Q_OBJECT
+    Q_PROPERTY(double line_width READ get_line_width WRITE set_line_width)
+    Q_PROPERTY(QColor line_color READ get_line_color WRITE set_line_color)
+
+public:
+    // `in` and `out` are the handles relative to the point, as curve editors give them.
+    void add_point(const QPointF& at, const QPointF& in = {}, const QPointF& out = {});
+    void clear_points();
+    int get_point_count() const { return int(points_.size()); }
+    const QPainterPath& get_curve() const { return path_; }
+    double get_length() const { return path_.length(); }
+    // The point and direction (degrees, clockwise from +x on screen) at a distance along the curve.
+    QPointF position_at(double offset) const;
+    double angle_at(double offset) const;
+
+    double get_line_width() const { return line_width_; }
+    void set_line_width(double w);
+    QColor get_line_color() const { return line_color_; }
+    void set_line_color(const QColor& c);
+
+    QRectF draw_bounds() const override;
+    void draw(QPainter& painter) override;
+
+signals:
+    void curve_changed();
+
+private:
+    void rebuild();
+    struct Point {
+        QPointF at, in, out;
+    };
+    std::vector<Point> points_;
+    QPainterPath path_;
+    double line_width_ = 0.0;
+    QColor line_color_{0xd4, 0xa4, 0x3a};
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/Picture.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t MAX_LEVELS = 6;
+constexpr double KEY_STEPS = 256.0;
+
+QHash<QString, std::shared_ptr<Picture>>& shared_pictures() {
+    static QHash<QString, std::shared_ptr<Picture>> pictures;
+    return pictures;
+}
+
+}  // namespace
+
+Picture::~Picture() = default;
+
+QString Picture::resolve_path(const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isAbsolute() || QFileInfo::exists(path)) return path;
+    return QStringLiteral(GLOAM_SOURCE_DATA_DIR "/") + path;
+}
+
+void Picture::clear_shared() { shared_pictures().clear(); }
+
+std::shared_ptr<Picture> Picture::load(const QString& path) {
+    auto& shared = shared_pictures();
+    if (auto it = shared.find(path); it != shared.end()) return it.value();
+    std::shared_ptr<Picture> p(new Picture);
+    p->name_ = path;
+    const QString file = resolve_path(path);
+    if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        auto svg = std::make_unique<QSvgRenderer>(file);
+        if (svg->isValid() && !svg->defaultSize().isEmpty()) {
+            p->kind_ = Kind::Svg;
+            const QRectF box = svg->viewBoxF();
+            p->size_ = box.isEmpty() ? QSizeF(svg->defaultSize()) : box.size();
+            p->svg_ = std::move(svg);
+        }
+    } else {
+        QImageReader reader(file);
+        QImage img = reader.read();
+        if (!img.isNull()) {
+            p->kind_ = Kind::Raster;
+            p->raster_ = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            p->size_ = QSizeF(img.size());
+        }
+    }
+    if (p->kind_ == Kind::Empty) Log::error(QStringLiteral("Can't load the picture '%1'").arg(file));
+    shared.insert(path, p);
+    return p;
+}
+
+std::shared_ptr<Picture> Picture::from_svg_data(const QByteArray& svg, const QString& name) {
+    std::shared_ptr<Picture> p(new Picture);
+    p->name_ = name;
+    auto r = std::make_unique<QSvgRenderer>(svg);
+    if (r->isValid() && !r->defaultSize().isEmpty()) {
+        p->kind_ = Kind::Svg;
+        const QRectF box = r->viewBoxF();
+        p->size_ = box.isEmpty() ? QSizeF(r->defaultSize()) : box.size();
+        p->svg_ = std::move(r);
+    } else {
+        Log::error(QStringLiteral("Can't read the SVG picture '%1'").arg(name));
+    }
+    return p;
+}
+
+std::shared_ptr<Picture> Picture::from_image(const QImage& image, const QString& name) {
+    std::shared_ptr<Picture> p(new Picture);
+    p->name_ = name;
+    if (!image.isNull()) {
+        p->kind_ = Kind::Raster;
+        p->raster_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        p->size_ = QSizeF(image.size()) / image.devicePixelRatio();
+    }
+    return p;
+}
+
+std::shared_ptr<Picture> Picture::from_painter(const QSizeF& size, std::function<void(QPainter&)> paint,
+                                               const QString& name) {
+    std::shared_ptr<Picture> p(new Picture);
+    p->name_ = name;
+    if (!size.isEmpty() && paint) {
+        p->kind_ = Kind::Painted;
+        p->size_ = size;
+        p->paint_ = std::move(paint);
+    }
+    return p;
+}
+
+double Picture::level_for(double scale, double dpr) {
+    for (double l : LEVELS)
+        if (l * dpr >= scale * 0.98) return l * dpr;
+    // Beyond the largest level: whole or half steps, so that a zoom does not render every size.
+    return std::ceil(scale * 2.0) / 2.0;
+}
+
+QImage Picture::render(double scale) const {
+    const QSize px(std::max(1, int(std::ceil(size_.width() * scale - 1e-6))),
+                   std::max(1, int(std::ceil(size_.height() * scale - 1e-6))));
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    const QRectF box(QPointF(), size_);
+    switch (kind_) {
+        case Kind::Svg: svg_->render(&p, box); break;
+        case Kind::Raster: p.drawImage(box, raster_); break;
+        case Kind::Painted: paint_(p); break;
+        case Kind::Empty: break;
+    }
+    return img;
+}
+
+const QImage& Picture::image(double scale) const {
+    static const QImage none;
+    if (kind_ == Kind::Empty || !(scale > 0.0) || !std::isfinite(scale)) return none;
+    scale = std::min(scale, 16.0);
+    const int64_t key = std::llround(scale * KEY_STEPS);
+    ++clock_;
+    for (Level& l : levels_)
+        if (l.key == key) {
+            l.used = clock_;
+            return l.image;
+        }
+    if (levels_.size() >= MAX_LEVELS) {
+        auto oldest = std::min_element(levels_.begin(), levels_.end(),
+                                       [](const Level& a, const Level& b) { return a.used < b.used; });
+        levels_.erase(oldest);
+    }
+    ++renders_;
+    levels_.push_back({key, render(double(key) / KEY_STEPS), clock_});
+    return levels_.back().image;
+}
+
+}  // namespace engine

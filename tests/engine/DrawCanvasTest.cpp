@@ -1,0 +1,205 @@
+// The canvas binding: items follow the tree (order, z, visibility, colour) and go with their nodes.
+#include <gtest/gtest.h>
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+
+#include "engine/Canvas.h"
+#include "engine/Picture.h"
+#include "engine/Sprite.h"
+#include "engine/Tween.h"
+#include "support/DrawWorld.h"
+
+using engine::Canvas;
+using engine::CanvasItem;
+using engine::Node;
+using engine::Sprite;
+using testing_support::DrawWorld;
+
+namespace {
+
+class DrawCanvas : public DrawWorld {
+protected:
+    Sprite* square(Node* parent, const QString& name, const QColor& c, QPointF at, QSizeF size = QSizeF(100, 100)) {
+        auto* s = add<Sprite>(parent, name, solid(c, size));
+        s->set_centered(false);
+        s->set_position(at);
+        return s;
+    }
+};
+
+TEST_F(DrawCanvas, HiddenNodesDrawNothingDownTheTreeThroughPlainNodes) {
+    auto* parent = square(root(), "Parent", Qt::red, QPointF(10, 10));
+    auto* plain = add<Node>(parent, "Plain");
+    auto* child = square(plain, "Child", Qt::green, QPointF(200, 0));
+    QImage img = render();
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(250, 50), QColor(Qt::green));  // child placed under the parent's transform
+
+    parent->hide();
+    img = render();
+    EXPECT_EQ(count_not(img, QRect(0, 0, 400, 200), Qt::black), 0);
+    parent->show();
+    child->hide();
+    img = render();
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(250, 50), QColor(Qt::black));
+}
+
+TEST_F(DrawCanvas, OpacityIsInheritedAndSelfModulateIsNot) {
+    auto* parent = square(root(), "Parent", Qt::white, QPointF(0, 0));
+    auto* child = square(parent, "Child", Qt::white, QPointF(200, 0));
+    parent->set_modulate(QColor::fromRgbF(1, 1, 1, 0.5));
+    QImage img = render();
+    EXPECT_NEAR(img.pixelColor(50, 50).red(), 128, 3);
+    EXPECT_NEAR(img.pixelColor(250, 50).red(), 128, 3);
+
+    parent->set_modulate(Qt::white);
+    parent->set_self_modulate(QColor::fromRgbF(1, 1, 1, 0.0));
+    img = render();
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(250, 50), QColor(Qt::white));
+
+    // Colour modulation multiplies down the tree as well.
+    parent->set_self_modulate(Qt::white);
+    parent->set_modulate(QColor::fromRgbF(1, 0, 0, 1));
+    img = render();
+    EXPECT_EQ(img.pixelColor(250, 50), QColor(Qt::red));
+    child->set_modulate(QColor::fromRgbF(0.5, 1, 1, 1));
+    img = render();
+    EXPECT_NEAR(img.pixelColor(250, 50).red(), 128, 3);
+    EXPECT_EQ(img.pixelColor(250, 50).green(), 0);
+}
+
+TEST_F(DrawCanvas, TreeOrderStacksAndZIndexLifts) {
+    auto* red = square(root(), "Red", Qt::red, QPointF(0, 0));
+    auto* group = add<Node>(root(), "Group");
+    auto* blue = square(group, "Blue", Qt::blue, QPointF(50, 50));
+    EXPECT_EQ(render().pixelColor(75, 75), QColor(Qt::blue));  // later in tree order: on top
+
+    root()->move_child(group, 0);  // the plain node now comes first
+    EXPECT_EQ(render().pixelColor(75, 75), QColor(Qt::red));
+
+    blue->set_z_index(1);
+    EXPECT_EQ(render().pixelColor(75, 75), QColor(Qt::blue));
+    red->set_z_index(2);
+    EXPECT_EQ(render().pixelColor(75, 75), QColor(Qt::red));
+
+    // A node added last is on top; moved first, it goes below its siblings.
+    red->set_z_index(0);
+    blue->set_z_index(0);
+    auto* green = square(root(), "Green", Qt::green, QPointF(25, 25));
+    EXPECT_EQ(render().pixelColor(75, 75), QColor(Qt::green));
+    root()->move_child(green, 0);
+    const QImage img = render();
+    EXPECT_EQ(img.pixelColor(75, 75), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(120, 120), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(110, 30), QColor(Qt::green));
+}
+
+TEST_F(DrawCanvas, ItemsGoWithTheirNodesAndNeverOwnEachOther) {
+    QGraphicsScene* scene = canvas().scene();
+    auto* a = square(root(), "A", Qt::red, QPointF(0, 0));
+    auto* b = square(a, "B", Qt::green, QPointF(10, 0));
+    square(b, "C", Qt::blue, QPointF(10, 0));
+    EXPECT_EQ(scene->items().size(), 3);
+
+    // Freeing in the middle of a flight: the tween dies with the node, the items leave the scene.
+    auto* tween = add<engine::Tween>(b, "Tween");
+    tween->interpolate_property(b, "position", QVariant(), QPointF(500, 300), 1.0);
+    tween->start();
+    advance(0.3);
+    EXPECT_GT(b->get_position().x(), 10.0);
+    b->queue_free();
+    advance(0.1);
+    EXPECT_EQ(scene->items().size(), 1);
+    render();
+
+    // Taking a subtree out of the tree detaches its items; putting it back attaches them.
+    auto* d = square(a, "D", Qt::white, QPointF(0, 200));
+    a->remove_child(d);
+    EXPECT_FALSE(d->has_graphics());
+    EXPECT_EQ(scene->items().size(), 1);
+    a->add_child(d);
+    EXPECT_TRUE(d->has_graphics());
+    EXPECT_EQ(d->graphics_item()->parentItem(), a->graphics_item());
+
+    // A plain delete of the parent drawable does not let Qt delete the children's items twice.
+    a->remove_child(d);
+    square(d, "E", Qt::white, QPointF(0, 0));
+    root()->add_child(d);
+    EXPECT_EQ(scene->items().size(), 3);
+    root()->remove_child(d);
+    delete d;
+    EXPECT_EQ(scene->items().size(), 1);
+}
+
+TEST_F(DrawCanvas, CanvasGoingFirstLeavesTheNodesWhole) {
+    auto* a = square(root(), "A", Qt::red, QPointF(0, 0));
+    square(a, "B", Qt::green, QPointF(10, 0));
+    EXPECT_TRUE(a->has_graphics());
+    auto second = std::make_unique<engine::SceneTree>();
+    {
+        Canvas other(second.get());
+        auto* x = square(second->root(), "X", Qt::red, QPointF(0, 0));
+        square(x, "Y", Qt::red, QPointF(0, 0));
+        EXPECT_TRUE(x->has_graphics());
+    }
+    auto* x = second->root()->get_node_as<Sprite>("X");
+    EXPECT_FALSE(x->has_graphics());
+    x->set_position(QPointF(5, 5));  // no item: nothing to update, nothing breaks
+    second.reset();
+}
+
+TEST_F(DrawCanvas, ATreeWithoutACanvasHasNoItems) {
+    engine::SceneTree bare;
+    auto* s = new Sprite(solid(Qt::red));
+    bare.root()->add_child(s);
+    EXPECT_FALSE(s->has_graphics());
+    EXPECT_EQ(Canvas::of(&bare), nullptr);
+    s->set_rotation_degrees(30);
+    s->queue_redraw();
+    bare.advance(0.1);
+    EXPECT_EQ(s->get_texture()->render_count(), 0);  // nothing was ever painted
+}
+
+TEST_F(DrawCanvas, StillPicturesRenderOncePerScale) {
+    auto* s = square(root(), "S", Qt::red, QPointF(100.4, 100.6));
+    for (int i = 0; i < 5; ++i) {
+        s->set_position(QPointF(100.4 + i * 3, 100.6));
+        advance(1.0 / 60);
+        render();
+    }
+    EXPECT_EQ(s->get_texture()->render_count(), 1);
+    // Whole pixels: the picture lands on a rounded position, its edges sharp.
+    const QImage img = render();
+    EXPECT_EQ(img.pixelColor(112, 150), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(111, 150), QColor(Qt::black));
+
+    // Turning draws the nearest fixed level through a transform; a tween's sizes are not each rendered.
+    for (int i = 1; i <= 20; ++i) {
+        s->set_scale(QPointF(1.0 + i * 0.01, 1.0 + i * 0.01));
+        s->set_rotation_degrees(i * 2.0);
+        advance(1.0 / 60);
+        render();
+    }
+    EXPECT_LE(s->get_texture()->render_count(), 3);
+}
+
+TEST_F(DrawCanvas, PaintingOnlyWhatChangedGivesTheSameFrame) {
+    for (int i = 0; i < 6; ++i) square(root(), QStringLiteral("S%1").arg(i), QColor::fromHsv(i * 50, 200, 220), QPointF(i * 150.0, 100));
+    auto* mover = root()->get_node_as<Sprite>("S2");
+    QImage frame;
+    EXPECT_EQ(canvas().render_changes(frame), 1);  // the first frame paints everything
+    EXPECT_EQ(canvas().render_changes(frame), 0);  // nothing changed: nothing painted
+    mover->set_position(QPointF(320, 400));
+    mover->set_rotation_degrees(15);
+    advance(1.0 / 60);
+    EXPECT_GE(canvas().render_changes(frame), 1);
+    const QImage full = canvas().render();
+    EXPECT_EQ(count_not(frame.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black) ,
+              count_not(full.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black));
+    EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32).pixelColor(310, 150), QColor(Qt::black));  // old place cleared
+}
+
+}  // namespace
