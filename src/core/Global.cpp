@@ -131,6 +131,13 @@ void Global::load_settings(const QString& file) {
     if (engine::SceneTree* t = get_tree()) t->call_group(QStringLiteral("update_game_skin"), "_update_game_skin");
 }
 
+QVariantList Global::get_heroes_list() const {
+    QVariantList out;
+    for (const QPointer<engine::Node>& h : Heroes)
+        if (h) out.append(QVariant::fromValue(static_cast<QObject*>(h.data())));
+    return out;
+}
+
 double Global::linear_to_db(double linear) { return 20.0 * std::log10(std::max(linear, 0.0001)); }
 
 QImage Global::scale_texture(const QImage& image, QPointF scale, int max_px) {

@@ -39,6 +39,8 @@ class Global : public engine::Node {
     Q_PROPERTY(bool seeded MEMBER seeded)
     Q_PROPERTY(bool initialized MEMBER initialized)
     Q_PROPERTY(double dieError MEMBER dieError)
+    // The party, as nodes, for code that reaches the run by name.
+    Q_PROPERTY(QVariantList Heroes READ get_heroes_list)
     // Not saved.
     Q_PROPERTY(int num_scenes MEMBER num_scenes)
     Q_PROPERTY(bool game_over MEMBER game_over)
@@ -95,6 +97,8 @@ public:
     int DIFFICULTY = 0;
     double GPU_PARTICLES = 1.0;
     bool ALL_HINTS_OFF = false;
+
+    QVariantList get_heroes_list() const;
 
     // Run fields.
     QList<QPointer<engine::Node>> Heroes;

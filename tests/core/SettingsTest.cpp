@@ -150,6 +150,16 @@ TEST_F(Settings, VolumesAndCursorScaling) {
     EXPECT_EQ(Global::scale_texture(gauntlet, {0.5, 2.0}).size(), QSize(102, 170));
 }
 
+TEST_F(Settings, ThePartyIsReachableByName) {
+    auto* hero = add<engine::Node>(root(), "Rogue");
+    global->Heroes.append(hero);
+    const QVariantList heroes = global->property("Heroes").toList();
+    ASSERT_EQ(heroes.size(), 1);
+    EXPECT_EQ(qvariant_cast<QObject*>(heroes[0]), hero);
+    hero->free();
+    EXPECT_TRUE(global->property("Heroes").toList().isEmpty());  // a freed hero is not handed out
+}
+
 }  // namespace
 
 #include "SettingsTest.moc"
