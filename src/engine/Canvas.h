@@ -35,6 +35,11 @@ public:
     QColor background() const { return background_; }
     void set_background(const QColor& c);
 
+    // Whether turning items draw through a bilinear (smooth) transform or sample the nearest pixel.
+    // Smooth is the better picture and costs about three times as much per turning item.
+    bool is_smooth_turning() const { return smooth_turning_; }
+    void set_smooth_turning(bool b) { smooth_turning_ = b; }
+
     // Brings the stacking order up to date; runs before every frame is drawn.
     void sync();
     // The whole design area (or `area` of it) drawn into an image of `size` pixels.
@@ -61,6 +66,7 @@ private:
     std::vector<QRectF> dirty_;
     std::vector<QPointer<CanvasItem>> turning_;
     bool all_dirty_ = true;
+    bool smooth_turning_ = true;
 };
 
 }  // namespace engine

@@ -379,8 +379,9 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
                               std::abs(sx - sy) < 1e-3 * sx;
     const bool still = axis_aligned && !flipping && !is_turning();
     // Still pictures are kept at their exact scale and copied at whole pixels; moving ones use the
-    // nearest fixed level through a smooth transform, so a tween does not render every size.
-    const double level = still ? device_scale : Picture::level_for(device_scale, dpr);
+    // fixed level at or below their scale through a smooth transform, so a tween does not render
+    // every size (and enlarging a little is the fast bilinear path).
+    const double level = still ? device_scale : Picture::level_below(device_scale, dpr);
     const QImage& base = picture.image(level);
     if (base.isNull()) return;
     const double kx = base.width() / picture.size().width(), ky = base.height() / picture.size().height();
@@ -484,7 +485,8 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         painter.drawImage(QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(src.size()) / dpr),
                           *img, QRectF(src));
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const Canvas* c = canvas();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !c || c->is_smooth_turning());
         if (flipping) painter.setTransform(material->flip_transform(dest), true);
         painter.drawImage(dest, *img, src_px);
     }

@@ -104,6 +104,14 @@ double Picture::level_for(double scale, double dpr) {
     return std::ceil(scale * 2.0) / 2.0;
 }
 
+double Picture::level_below(double scale, double dpr) {
+    double best = LEVELS[0] * dpr;
+    for (double l : LEVELS)
+        if (l * dpr <= scale * 1.0001) best = l * dpr;
+    if (scale > LEVELS.back() * dpr * 1.5) best = std::floor(scale * 2.0) / 2.0;
+    return best;
+}
+
 QImage Picture::render(double scale) const {
     const QSize px(std::max(1, int(std::ceil(size_.width() * scale - 1e-6))),
                    std::max(1, int(std::ceil(size_.height() * scale - 1e-6))));
