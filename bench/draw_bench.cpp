@@ -67,7 +67,7 @@ struct Board {
             l->set_position(at);
             l->set_texture_scale(1.6);
             l->set_color(QColor(0xe0, 0x66, 0x2a));
-            l->set_energy(0.6);
+            l->set_energy(qEnvironmentVariableIsSet("NOL") ? 0.0 : 0.6);
             l->set_range_item_cull_mask(2);
             tree.root()->add_child(l);
         }

@@ -1,9 +1,10 @@
 // Builds the engine, opens the window and runs the game's frame loop.
 #include <QApplication>
-#include <QGraphicsScene>
 #include <QScreen>
 
 #include "core/Version.h"
+#include "engine/Canvas.h"
+#include "engine/DemoScene.h"
 #include "engine/GameView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -19,8 +20,10 @@ int main(int argc, char** argv) {
     engine::Random::cosmetic().randomize();
 
     engine::SceneTree tree(engine::SceneTree::ClockMode::Real);
-    QGraphicsScene scene;
-    engine::GameView view(&tree, &scene);
+    // The canvas owns the scene and must outlive the view.
+    engine::Canvas canvas(&tree);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--demo"))) engine::DemoScene::build(tree.root());
+    engine::GameView view(&tree, canvas.scene());
     view.setWindowTitle(QStringLiteral("%1 v%2").arg(QLatin1String(core::GAME_TITLE), QLatin1String(core::VERSION)));
     // Open at the design size, or the largest 16:9 size the screen holds.
     QSize size(engine::GameView::DESIGN_WIDTH, engine::GameView::DESIGN_HEIGHT);

@@ -40,6 +40,55 @@ void for_child_items(const Node* n, const F& fn) {
     }
 }
 
+// Adds each light's colour times its strength to the picture's pixels, only where the picture has
+// pixels and only within the light's reach.
+void add_lights(QImage& out, const std::vector<Light2D*>& lights, const QTransform& to_global) {
+    const QTransform from_global = to_global.inverted();
+    QImage glow;
+    for (Light2D* l : lights) {
+        const QRect box = from_global.mapRect(l->get_global_transform().mapRect(l->draw_bounds())).toAlignedRect() &
+                          out.rect();
+        if (box.isEmpty()) continue;
+        const QColor lc = l->get_color();
+        const double e = l->get_energy();
+        const int lr = int(lc.redF() * e * 256), lg = int(lc.greenF() * e * 256), lb = int(lc.blueF() * e * 256);
+        auto add = [&](QRgb& px, int g) {
+            const int a = qAlpha(px);
+            if (!a || !g) return;
+            const int ga = g * a / 255;
+            px = qRgba(std::min(a, qRed(px) + ((ga * lr) >> 8)), std::min(a, qGreen(px) + ((ga * lg) >> 8)),
+                       std::min(a, qBlue(px) + ((ga * lb) >> 8)), a);
+        };
+        if (l->is_round()) {
+            // The round glow by formula: picture pixel -> light's own coordinates -> distance.
+            const QTransform to_light = to_global * l->get_global_transform().inverted();
+            const double r2 = l->get_radius() * l->get_radius();
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+                QPointF p = to_light.map(QPointF(box.left() + 0.5, y + 0.5));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    add(px[x], Light2D::lookup((p.x() * p.x() + p.y() * p.y()) / r2));
+                    p += QPointF(to_light.m11(), to_light.m12());
+                }
+            }
+            continue;
+        }
+        if (glow.size() != out.size()) glow = QImage(out.size(), QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter gp(&glow);
+            gp.setClipRect(box);
+            gp.setTransform(from_global);
+            l->paint_shape(gp);
+        }
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const auto* gl = reinterpret_cast<const QRgb*>(glow.constScanLine(y));
+            for (int x = box.left(); x <= box.right(); ++x) add(px[x], qAlpha(gl[x]));
+        }
+    }
+}
+
 }  // namespace
 
 struct CanvasItem::DrawCache {
@@ -436,36 +485,7 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
                         }
                     }
                 }
-                if (!lights.empty()) {
-                    QImage glow(out.size(), QImage::Format_ARGB32_Premultiplied);
-                    const QTransform from_global = to_global.inverted();
-                    for (Light2D* l : lights) {
-                        glow.fill(Qt::transparent);
-                        {
-                            QPainter gp(&glow);
-                            gp.setTransform(from_global);
-                            l->paint_shape(gp);
-                        }
-                        const QColor lc = l->get_color();
-                        const double e = l->get_energy();
-                        const int lr = int(lc.redF() * e * 256), lg = int(lc.greenF() * e * 256),
-                                  lb = int(lc.blueF() * e * 256);
-                        for (int y = 0; y < out.height(); ++y) {
-                            auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-                            const auto* gl = reinterpret_cast<const QRgb*>(glow.constScanLine(y));
-                            for (int x = 0; x < out.width(); ++x) {
-                                const int a = qAlpha(px[x]);
-                                const int g = qAlpha(gl[x]);
-                                if (!a || !g) continue;
-                                const int ga = g * a / 255;
-                                const QRgb c = px[x];
-                                px[x] = qRgba(std::min(a, qRed(c) + ((ga * lr) >> 8)),
-                                              std::min(a, qGreen(c) + ((ga * lg) >> 8)),
-                                              std::min(a, qBlue(c) + ((ga * lb) >> 8)), a);
-                            }
-                        }
-                    }
-                }
+                if (!lights.empty()) add_lights(out, lights, to_global);
             }
             img = &cache_->put(key, std::move(out));
         }
