@@ -44,12 +44,13 @@ struct Board {
         board->set_position(QPointF(20, 20));
         board->set_size(QSizeF(1880, 1040));
         tree.root()->add_child(board);
-        const QColor colours[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f), QColor(0x4c, 0x8a, 0x3f),
-                                  QColor(0x38, 0x67, 0xa8), QColor(0x7b, 0x4b, 0x9a)};
+        const QColor colours[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f),
+                                  QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8),
+                                  QColor(0x7b, 0x4b, 0x9a)};
         std::vector<std::shared_ptr<engine::Picture>> faces;
         for (int i = 0; i < 10; ++i)
-            faces.push_back(engine::DemoScene::card_face(QStringLiteral("Card %1").arg(i), QStringLiteral("Room"),
-                                                         colours[i % 5], i));
+            faces.push_back(engine::DemoScene::card_face(QStringLiteral("Card %1").arg(i),
+                                                         QStringLiteral("Room"), colours[i % 5], i));
         for (int i = 0; i < CARDS; ++i) {
             auto* s = new engine::Sprite(faces[size_t(i) % faces.size()]);
             s->set_scale(QPointF(0.45, 0.45));
@@ -67,7 +68,7 @@ struct Board {
             l->set_position(at);
             l->set_texture_scale(1.6);
             l->set_color(QColor(0xe0, 0x66, 0x2a));
-            l->set_energy(qEnvironmentVariableIsSet("NOL") ? 0.0 : 0.6);
+            l->set_energy(0.6);
             l->set_range_item_cull_mask(2);
             tree.root()->add_child(l);
         }
@@ -98,13 +99,15 @@ struct Board {
             if (i < FLYING) {
                 s->set_position(QPointF(960 + 700 * std::sin(ph * 0.7), 540 + 350 * std::sin(ph)));
                 s->set_rotation_degrees(std::fmod(t * 90 + i * 40, 360));
-                s->set_scale(QPointF(0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph)), 0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph))));
+                s->set_scale(QPointF(0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph)),
+                                     0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph))));
             } else {
                 s->set_position(homes[size_t(i)] + QPointF(6 * std::sin(ph), 4 * std::cos(ph)));
             }
         }
         for (size_t d = 0; d < dice.size(); ++d)
-            dice[d]->set_pose(QQuaternion::fromEulerAngles(float(t * 200 + d * 30), float(t * 150), float(t * 60)));
+            dice[d]->set_pose(
+                QQuaternion::fromEulerAngles(float(t * 200 + d * 30), float(t * 150), float(t * 60)));
         tree.step_frame();
         canvas->render_changes(frame);
     }
@@ -124,16 +127,25 @@ void run(benchmark::State& state, int moving, bool smooth = true) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         board.step(moving);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     report(state, ms);
 }
 
-void BM_BoardFrame(benchmark::State& state) { run(state, FLYING); }
-void BM_BoardFrameAllMoving(benchmark::State& state) { run(state, CARDS); }
+void BM_BoardFrame(benchmark::State& state) {
+    run(state, FLYING);
+}
+void BM_BoardFrameAllMoving(benchmark::State& state) {
+    run(state, CARDS);
+}
 // Turning items sampled at the nearest pixel instead of bilinear.
-void BM_BoardFrameFastTurning(benchmark::State& state) { run(state, FLYING, false); }
-void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) { run(state, CARDS, false); }
+void BM_BoardFrameFastTurning(benchmark::State& state) {
+    run(state, FLYING, false);
+}
+void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) {
+    run(state, CARDS, false);
+}
 
 BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -65,7 +65,9 @@ Canvas::~Canvas() {
         if (!item->parentItem()) scene_->removeItem(item);
 }
 
-Canvas* Canvas::of(const SceneTree* tree) { return tree ? canvases().value(tree) : nullptr; }
+Canvas* Canvas::of(const SceneTree* tree) {
+    return tree ? canvases().value(tree) : nullptr;
+}
 
 void Canvas::set_background(const QColor& c) {
     background_ = c;

@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engine/SceneTree.h"
 #include <QRectF>
 #include <memory>
 #include <vector>
+#include "engine/SceneTree.h"
 
 class QGraphicsScene;
 

@@ -46,7 +46,9 @@ uint64_t mix(uint64_t h, double v) {
 
 }  // namespace
 
-Light2D::Light2D() : texture_(default_glow()) { all_lights().push_back(this); }
+Light2D::Light2D() : texture_(default_glow()) {
+    all_lights().push_back(this);
+}
 
 int Light2D::lookup(double u) {
     static const std::array<uint8_t, LOOKUP_STEPS + 1> table = [] {
@@ -66,7 +68,9 @@ int Light2D::lookup(double u) {
     return table[size_t(u * LOOKUP_STEPS)];
 }
 
-Light2D::~Light2D() { std::erase(all_lights(), this); }
+Light2D::~Light2D() {
+    std::erase(all_lights(), this);
+}
 
 void Light2D::changed() {
     mark_dirty();
@@ -137,8 +141,9 @@ void Light2D::paint_shape(QPainter& painter) const {
 uint64_t Light2D::signature() const {
     const QTransform t = get_global_transform();
     uint64_t h = 1469598103934665603ull;
-    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), energy_, texture_scale_,
-                     double(color_.redF()), double(color_.greenF()), double(color_.blueF()), double(cull_mask_)})
+    for (double v :
+         {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), energy_, texture_scale_, double(color_.redF()),
+          double(color_.greenF()), double(color_.blueF()), double(cull_mask_)})
         h = mix(h, v);
     return mix(h, double(reinterpret_cast<uintptr_t>(texture_.get())));
 }

@@ -29,7 +29,9 @@ QString Picture::resolve_path(const QString& path) {
     return QStringLiteral(GLOAM_SOURCE_DATA_DIR "/") + path;
 }
 
-void Picture::clear_shared() { shared_pictures().clear(); }
+void Picture::clear_shared() {
+    shared_pictures().clear();
+}
 
 std::shared_ptr<Picture> Picture::load(const QString& path) {
     auto& shared = shared_pictures();
@@ -122,10 +124,17 @@ QImage Picture::render(double scale) const {
     p.scale(scale, scale);
     const QRectF box(QPointF(), size_);
     switch (kind_) {
-        case Kind::Svg: svg_->render(&p, box); break;
-        case Kind::Raster: p.drawImage(box, raster_); break;
-        case Kind::Painted: paint_(p); break;
-        case Kind::Empty: break;
+        case Kind::Svg:
+            svg_->render(&p, box);
+            break;
+        case Kind::Raster:
+            p.drawImage(box, raster_);
+            break;
+        case Kind::Painted:
+            paint_(p);
+            break;
+        case Kind::Empty:
+            break;
     }
     return img;
 }

@@ -32,7 +32,8 @@ TEST_F(DrawWidgets, WrappedLabelTextStaysInsideItsRect) {
     label->set_font_color(Qt::white);
     label->set_outline_size(2);
     label->set_outline_color(QColor(0x80, 0, 0));
-    label->set_text(QStringLiteral("Whoever passes the test finds three gold coins in the silt of the crypt."));
+    label->set_text(
+        QStringLiteral("Whoever passes the test finds three gold coins in the silt of the crypt."));
     EXPECT_GT(label->get_text_size().width(), 0);
     label->set_autowrap(false);
     EXPECT_EQ(label->get_line_count(), 1);
@@ -200,9 +201,9 @@ TEST_F(DrawWidgets, TheDemoSceneShowsEveryKind) {
     EXPECT_GT(canvas().scene()->items().size(), 40);
     // The board covers the area; the popup's title is drawn in gold over parchment.
     EXPECT_NE(img.pixelColor(960, 540), QColor(Qt::black));
-    for (const char* name : {"Hand/Card0", "Burning", "Grey", "Turning", "Flight/Follower/FlyingCard", "Torch",
-                             "Embers", "D6", "D10", "Popup/Title", "Popup/Body", "Popup/Accept", "EndTurn", "Sound",
-                             "Volume", "Loading", "Tip", "List", "Icon"})
+    for (const char* name : {"Hand/Card0", "Burning", "Grey", "Turning", "Flight/Follower/FlyingCard",
+                             "Torch", "Embers", "D6", "D10", "Popup/Title", "Popup/Body", "Popup/Accept",
+                             "EndTurn", "Sound", "Volume", "Loading", "Tip", "List", "Icon"})
         EXPECT_NE(demo->get_node_or_null(QLatin1String(name)), nullptr) << name;
     const QImage popup = engine::Screenshot::of_node(demo->get_node_as<engine::CanvasItem>("Popup"));
     keep(popup, QStringLiteral("popup"));
