@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -113,24 +114,37 @@ struct Board {
     }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall-clock frame times, and the drawing thread's own CPU time (which a busy machine disturbs
+// less; it leaves out the raster engine's helper threads).
+void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu) {
+    const auto at = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+    };
+    state.counters["median_ms"] = at(ms, 0.5);
+    state.counters["p99_ms"] = at(ms, 0.99);
+    state.counters["cpu_median_ms"] = at(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = at(cpu, 0.99);
 }
 
 void run(benchmark::State& state, int moving, bool smooth = true) {
     Board board(smooth);
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = thread_cpu_ms();
         board.step(moving);
+        cpu.push_back(thread_cpu_ms() - c0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    report(state, ms);
+    report(state, ms, cpu);
 }
 
 void BM_BoardFrame(benchmark::State& state) {

@@ -10,7 +10,7 @@ namespace engine {
 class Picture;
 
 // A die on the canvas, drawn by the software 3D renderer. Tweens turn it through `pose`
-// (quaternions slerp); while it turns it is drawn live, at rest from a cached picture.
+// (quaternions slerp); each new pose is rendered once, and the picture of the pose it rests in is kept.
 class DieView : public Control {
     Q_OBJECT
     Q_PROPERTY(QQuaternion pose READ get_pose WRITE set_pose)
@@ -35,7 +35,6 @@ private:
 
     std::unique_ptr<DieRenderer> renderer_;
     QQuaternion pose_;
-    uint64_t posed_frame_ = 0;
     std::shared_ptr<Picture> still_;
 };
 
