@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsScene>
+#include <QPainter>
 
 #include "engine/Button.h"
 #include "engine/CheckBox.h"
 #include "engine/DemoScene.h"
 #include "engine/Label.h"
+#include "engine/Light2D.h"
+#include "engine/NinePatch.h"
 #include "engine/PathFollower.h"
 #include "engine/PathLine.h"
+#include "engine/Picture.h"
 #include "engine/ProgressBar.h"
 #include "engine/RichText.h"
 #include "engine/RowContainer.h"
@@ -209,6 +213,54 @@ TEST_F(DrawWidgets, TheDemoSceneShowsEveryKind) {
     keep(popup, QStringLiteral("popup"));
     EXPECT_EQ(popup.size(), QSize(440, 440));
     EXPECT_GT(popup.pixelColor(220, 220).red(), 150);  // parchment
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawWidgets, MissingArtLogsOnceAndDrawsNothing) {
+    auto* s = add<engine::Sprite>(root(), "Missing");
+    s->set_texture_path(QStringLiteral("assets/art/no_such_card.svg"));
+    const QStringList errors = take_errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("no_such_card.svg")));
+    EXPECT_TRUE(s->get_rect().isEmpty());
+    EXPECT_EQ(count_not(render(), QRect(0, 0, 1920, 1080), Qt::black), 0);
+    auto* again = add<engine::Sprite>(root(), "Again");
+    again->set_texture_path(QStringLiteral("assets/art/no_such_card.svg"));  // shared: no second line
+    EXPECT_TRUE(take_errors().isEmpty());
+    auto broken = engine::Picture::from_svg_data("<svg><rect", QStringLiteral("broken"));
+    EXPECT_TRUE(broken->is_null());
+    EXPECT_EQ(take_errors().size(), 1);
+}
+
+TEST_F(DrawWidgets, NinePatchKeepsItsCornersAndATexturedLightLightsThroughItsPicture) {
+    // A 30x30 picture: red 10 px frame, green centre.
+    auto frame = engine::Picture::from_painter(
+        QSizeF(30, 30),
+        [](QPainter& p) {
+            p.fillRect(QRectF(0, 0, 30, 30), Qt::red);
+            p.fillRect(QRectF(10, 10, 10, 10), Qt::green);
+        },
+        QStringLiteral("frame"));
+    auto* panel = add<engine::NinePatch>(root(), "Panel");
+    panel->set_texture(frame);
+    panel->set_patch_margins(QMarginsF(10, 10, 10, 10));
+    panel->set_size(QSizeF(300, 100));
+    QImage img = render();
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(12, 50), QColor(Qt::green));  // the corner stays 10 wide
+    EXPECT_EQ(img.pixelColor(150, 50), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(295, 95), QColor(Qt::red));
+
+    auto* light = add<engine::Light2D>(root(), "Light");
+    light->set_texture(solid(Qt::white, QSizeF(40, 40)));
+    light->set_position(QPointF(150, 50));
+    light->set_color(QColor(0, 0, 255));
+    img = render();
+    EXPECT_GT(img.pixelColor(150, 50).blue(), 200);         // lit inside the square
+    EXPECT_EQ(img.pixelColor(100, 50), QColor(Qt::green));  // not beyond it
 }
 
 }  // namespace
