@@ -50,14 +50,19 @@ Canvas::Canvas(SceneTree* tree) : tree_(tree), scene_(std::make_unique<QGraphics
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     scene_->setBackgroundBrush(background_);
     if (!tree) return;
+    key_ = tree;
     canvases().insert(tree, this);
+    // A tree that goes first must not leave its address mapped to this canvas.
+    connect(tree, &QObject::destroyed, this, [this] {
+        if (canvases().value(key_) == this) canvases().remove(key_);
+    });
     connect(tree, &SceneTree::process_frame, this, &Canvas::sync);
     attach_tree();
 }
 
 Canvas::~Canvas() {
+    if (key_ && canvases().value(key_) == this) canvases().remove(key_);
     if (tree_) {
-        if (canvases().value(tree_) == this) canvases().remove(tree_);
         for_top_items(tree_->root(), [](CanvasItem* ci) { ci->detach_subtree(); });
     }
     // Anything left belongs to nodes that went away without telling; the scene must not delete them.

@@ -60,6 +60,7 @@ public:
 private:
     void attach_tree();
     QPointer<SceneTree> tree_;
+    const SceneTree* key_ = nullptr;  // the tree this canvas is registered for, even once it is gone
     std::unique_ptr<QGraphicsScene> scene_;
     QColor background_{0x14, 0x11, 0x0f};
     int64_t order_version_ = -1;

@@ -150,6 +150,17 @@ TEST_F(DrawCanvas, CanvasGoingFirstLeavesTheNodesWhole) {
     EXPECT_FALSE(x->has_graphics());
     x->set_position(QPointF(5, 5));  // no item: nothing to update, nothing breaks
     second.reset();
+
+    // The tree going first: its items leave the scene, and no other tree finds this canvas.
+    auto third = std::make_unique<engine::SceneTree>();
+    auto canvas3 = std::make_unique<Canvas>(third.get());
+    square(third->root(), "Z", Qt::red, QPointF(0, 0));
+    EXPECT_EQ(canvas3->scene()->items().size(), 1);
+    const engine::SceneTree* gone = third.get();
+    third.reset();
+    EXPECT_EQ(canvas3->scene()->items().size(), 0);
+    EXPECT_EQ(Canvas::of(gone), nullptr);
+    canvas3.reset();
 }
 
 TEST_F(DrawCanvas, ATreeWithoutACanvasHasNoItems) {
