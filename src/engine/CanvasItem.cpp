@@ -21,6 +21,8 @@ constexpr double Z_SPAN = double(1 << 24);
 constexpr int PROVISIONAL_RANK = (1 << 24) - 1;
 constexpr uint64_t TURNING_FRAMES = 2;
 constexpr size_t MAX_CACHED_EFFECTS = 4;
+constexpr double LIGHT_MOVE_STEP = 2.0;      // canvas pixels
+constexpr double LIGHT_TURN_STEPS = 1024.0;  // per unit of the picture's scale and rotation
 
 uint64_t mix(uint64_t h, uint64_t v) {
     return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
@@ -479,9 +481,12 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         if (pixel_material) key = mix(mix(key, reinterpret_cast<uintptr_t>(material)), material->version());
         if (tinted) key = mixf(mixf(mixf(key, tr), tg), tb);
         if (!lights.empty())
-            for (double v : {to_global.m11(), to_global.m12(), to_global.m21(), to_global.m22(),
-                             to_global.dx(), to_global.dy()})
-                key = mixf(key, v);
+            // Where the picture lies under the lights, to a couple of pixels: an item creeping by a
+            // fraction of a pixel a frame keeps its lit picture.
+            for (double v : {to_global.m11() * LIGHT_TURN_STEPS, to_global.m12() * LIGHT_TURN_STEPS,
+                             to_global.m21() * LIGHT_TURN_STEPS, to_global.m22() * LIGHT_TURN_STEPS,
+                             to_global.dx() / LIGHT_MOVE_STEP, to_global.dy() / LIGHT_MOVE_STEP})
+                key = mix(key, uint64_t(std::llround(v)));
         for (Light2D* l : lights) key = mix(key, l->signature());
         if (!cache_) cache_ = std::make_unique<DrawCache>();
         img = cache_->find(key);
