@@ -22,6 +22,7 @@ void DieView::set_kind(DieKind k) {
 void DieView::set_pose(const QQuaternion& q) {
     if (q == pose_) return;
     pose_ = q.normalized();
+    posed_frame_ = get_tree() ? get_tree()->frame_count() : 0;
     still_.reset();
     queue_redraw();
 }
@@ -33,8 +34,14 @@ void DieView::show_face(int face) {
 void DieView::draw(QPainter& painter) {
     const QRectF r(QPointF(), get_size());
     if (r.isEmpty()) return;
-    // One picture per pose: a turning die renders once a frame however many changed areas it
-    // lies in, and a die at rest keeps its picture.
+    const bool turning = get_tree() && get_tree()->frame_count() - posed_frame_ <= 1 && posed_frame_ != 0;
+    if (turning) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        renderer_->render(painter, r, pose_);
+        painter.restore();
+        return;
+    }
     if (!still_) {
         const DieRenderer* renderer = renderer_.get();
         const QQuaternion pose = pose_;

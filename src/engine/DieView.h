@@ -10,7 +10,7 @@ namespace engine {
 class Picture;
 
 // A die on the canvas, drawn by the software 3D renderer. Tweens turn it through `pose`
-// (quaternions slerp); each new pose is rendered once, and the picture of the pose it rests in is kept.
+// (quaternions slerp); while it turns it is drawn live, at rest from a cached picture.
 class DieView : public Control {
     Q_OBJECT
     Q_PROPERTY(QQuaternion pose READ get_pose WRITE set_pose)
@@ -35,6 +35,7 @@ private:
 
     std::unique_ptr<DieRenderer> renderer_;
     QQuaternion pose_;
+    uint64_t posed_frame_ = 0;
     std::shared_ptr<Picture> still_;
 };
 
