@@ -90,7 +90,8 @@ void Button::paint_state(QPainter& p, const QSizeF& size, State s) const {
     QColor fill = PanelStyle::STONE_LIGHT, border = PanelStyle::GOLD, ink = PanelStyle::PARCHMENT;
     if (s == State::Hover) fill = fill.lighter(130), ink = QColor(0xff, 0xf5, 0xae);
     if (s == State::Pressed) fill = PanelStyle::STONE, border = PanelStyle::EMBER;
-    if (s == State::Disabled) fill = PanelStyle::STONE, border = PanelStyle::STONE_LIGHT, ink = QColor(0x80, 0x78, 0x6c);
+    if (s == State::Disabled)
+        fill = PanelStyle::STONE, border = PanelStyle::STONE_LIGHT, ink = QColor(0x80, 0x78, 0x6c);
     const QRectF r(QPointF(), size);
     PanelStyle::panel(p, r, fill, border, std::min(size.height() / 3.0, 14.0));
     if (text_.isEmpty()) return;
@@ -99,7 +100,8 @@ void Button::paint_state(QPainter& p, const QSizeF& size, State s) const {
     f.setPixelSize(font_size_);
     f.setBold(true);
     const QRectF box = s == State::Pressed ? r.translated(0, 2) : r;
-    Label::paint_text(p, box, {text_}, f, ink, 2, PanelStyle::STONE_DARK, Label::Align::Center, Label::Align::Center);
+    Label::paint_text(p, box, {text_}, f, ink, 2, PanelStyle::STONE_DARK, Label::Align::Center,
+                      Label::Align::Center);
 }
 
 void Button::draw(QPainter& painter) {

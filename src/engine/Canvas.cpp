@@ -11,7 +11,8 @@
 namespace engine {
 namespace {
 
-constexpr size_t MAX_DIRTY_RECTS = 12;
+constexpr size_t MAX_DIRTY_RECTS = 32;
+constexpr double MERGE_SLACK = 1.25;
 
 QHash<const SceneTree*, Canvas*>& canvases() {
     static QHash<const SceneTree*, Canvas*> map;
@@ -49,14 +50,19 @@ Canvas::Canvas(SceneTree* tree) : tree_(tree), scene_(std::make_unique<QGraphics
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     scene_->setBackgroundBrush(background_);
     if (!tree) return;
+    key_ = tree;
     canvases().insert(tree, this);
+    // A tree that goes first must not leave its address mapped to this canvas.
+    connect(tree, &QObject::destroyed, this, [this] {
+        if (canvases().value(key_) == this) canvases().remove(key_);
+    });
     connect(tree, &SceneTree::process_frame, this, &Canvas::sync);
     attach_tree();
 }
 
 Canvas::~Canvas() {
+    if (key_ && canvases().value(key_) == this) canvases().remove(key_);
     if (tree_) {
-        if (canvases().value(tree_) == this) canvases().remove(tree_);
         for_top_items(tree_->root(), [](CanvasItem* ci) { ci->detach_subtree(); });
     }
     // Anything left belongs to nodes that went away without telling; the scene must not delete them.
@@ -64,7 +70,9 @@ Canvas::~Canvas() {
         if (!item->parentItem()) scene_->removeItem(item);
 }
 
-Canvas* Canvas::of(const SceneTree* tree) { return tree ? canvases().value(tree) : nullptr; }
+Canvas* Canvas::of(const SceneTree* tree) {
+    return tree ? canvases().value(tree) : nullptr;
+}
 
 void Canvas::set_background(const QColor& c) {
     background_ = c;
@@ -108,10 +116,13 @@ void Canvas::mark_dirty(const QRectF& r) {
     if (all_dirty_ || r.isEmpty()) return;
     QRectF add = r.adjusted(-1, -1, 1, 1) & QRectF(0, 0, WIDTH, HEIGHT);
     if (add.isEmpty()) return;
-    // Merge with what it overlaps, so that a card flying over the board makes one rectangle.
+    // Merge with an overlapping rectangle only when little that did not change joins in, so that
+    // a few cards flying apart stay a few small rectangles.
+    auto area = [](const QRectF& a) { return a.width() * a.height(); };
     for (size_t i = 0; i < dirty_.size();) {
-        if (dirty_[i].intersects(add)) {
-            add |= dirty_[i];
+        const QRectF both = dirty_[i] | add;
+        if (dirty_[i].intersects(add) && area(both) <= MERGE_SLACK * (area(dirty_[i]) + area(add))) {
+            add = both;
             dirty_.erase(dirty_.begin() + long(i));
             i = 0;
         } else {
@@ -154,7 +165,6 @@ int Canvas::render_changes(QImage& frame) {
     for (const QRectF& r : rects) {
         const QRect px = r.toAlignedRect() & QRect(0, 0, WIDTH, HEIGHT);
         p.setClipRect(px);
-        p.fillRect(px, background_);
         scene_->render(&p, QRectF(px), QRectF(px), Qt::IgnoreAspectRatio);
     }
     return int(rects.size());

@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include "engine/SceneTree.h"
 #include <QRectF>
 #include <memory>
 #include <vector>
+#include "engine/SceneTree.h"
 
 class QGraphicsScene;
 
@@ -35,6 +35,11 @@ public:
     QColor background() const { return background_; }
     void set_background(const QColor& c);
 
+    // Whether turning items draw through a bilinear (smooth) transform or sample the nearest pixel.
+    // Smooth is the better picture and costs about three times as much per turning item.
+    bool is_smooth_turning() const { return smooth_turning_; }
+    void set_smooth_turning(bool b) { smooth_turning_ = b; }
+
     // Brings the stacking order up to date; runs before every frame is drawn.
     void sync();
     // The whole design area (or `area` of it) drawn into an image of `size` pixels.
@@ -55,12 +60,14 @@ public:
 private:
     void attach_tree();
     QPointer<SceneTree> tree_;
+    const SceneTree* key_ = nullptr;  // the tree this canvas is registered for, even once it is gone
     std::unique_ptr<QGraphicsScene> scene_;
     QColor background_{0x14, 0x11, 0x0f};
     int64_t order_version_ = -1;
     std::vector<QRectF> dirty_;
     std::vector<QPointer<CanvasItem>> turning_;
     bool all_dirty_ = true;
+    bool smooth_turning_ = true;
 };
 
 }  // namespace engine

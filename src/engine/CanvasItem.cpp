@@ -21,8 +21,12 @@ constexpr double Z_SPAN = double(1 << 24);
 constexpr int PROVISIONAL_RANK = (1 << 24) - 1;
 constexpr uint64_t TURNING_FRAMES = 2;
 constexpr size_t MAX_CACHED_EFFECTS = 4;
+constexpr double LIGHT_MOVE_STEP = 2.0;      // canvas pixels
+constexpr double LIGHT_TURN_STEPS = 1024.0;  // per unit of the picture's scale and rotation
 
-uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull; }
+uint64_t mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+}
 uint64_t mixf(uint64_t h, double v) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof(v));
@@ -37,6 +41,57 @@ void for_child_items(const Node* n, const F& fn) {
             fn(ci);
         else
             for_child_items(c, fn);
+    }
+}
+
+// Adds each light's colour times its strength to the picture's pixels, only where the picture has
+// pixels and only within the light's reach.
+void add_lights(QImage& out, const std::vector<Light2D*>& lights, const QTransform& to_global) {
+    const QTransform from_global = to_global.inverted();
+    QImage glow;
+    for (Light2D* l : lights) {
+        const QRect box =
+            from_global.mapRect(l->get_global_transform().mapRect(l->draw_bounds())).toAlignedRect() &
+            out.rect();
+        if (box.isEmpty()) continue;
+        const QColor lc = l->get_color();
+        const double e = l->get_energy();
+        const int lr = int(lc.redF() * e * 256), lg = int(lc.greenF() * e * 256),
+                  lb = int(lc.blueF() * e * 256);
+        auto add = [&](QRgb& px, int g) {
+            const int a = qAlpha(px);
+            if (!a || !g) return;
+            const int ga = g * a / 255;
+            px = qRgba(std::min(a, qRed(px) + ((ga * lr) >> 8)), std::min(a, qGreen(px) + ((ga * lg) >> 8)),
+                       std::min(a, qBlue(px) + ((ga * lb) >> 8)), a);
+        };
+        if (l->is_round()) {
+            // The round glow by formula: picture pixel -> light's own coordinates -> distance.
+            const QTransform to_light = to_global * l->get_global_transform().inverted();
+            const double r2 = l->get_radius() * l->get_radius();
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+                QPointF p = to_light.map(QPointF(box.left() + 0.5, y + 0.5));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    add(px[x], Light2D::lookup((p.x() * p.x() + p.y() * p.y()) / r2));
+                    p += QPointF(to_light.m11(), to_light.m12());
+                }
+            }
+            continue;
+        }
+        if (glow.size() != out.size()) glow = QImage(out.size(), QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter gp(&glow);
+            gp.setClipRect(box);
+            gp.setTransform(from_global);
+            l->paint_shape(gp);
+        }
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const auto* gl = reinterpret_cast<const QRgb*>(glow.constScanLine(y));
+            for (int x = box.left(); x <= box.right(); ++x) add(px[x], qAlpha(gl[x]));
+        }
     }
 }
 
@@ -71,7 +126,9 @@ struct CanvasItem::DrawCache {
 
 CanvasItem::CanvasItem() = default;
 
-CanvasItem::~CanvasItem() { detach_item(); }
+CanvasItem::~CanvasItem() {
+    detach_item();
+}
 
 CanvasItem* CanvasItem::parent_item_of(const Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
@@ -149,8 +206,8 @@ void CanvasItem::set_self_modulate(const QColor& c) {
 }
 
 QColor CanvasItem::get_global_modulate() const {
-    float r = float(self_modulate_.redF()), g = float(self_modulate_.greenF()), b = float(self_modulate_.blueF()),
-          a = float(self_modulate_.alphaF());
+    float r = float(self_modulate_.redF()), g = float(self_modulate_.greenF()),
+          b = float(self_modulate_.blueF()), a = float(self_modulate_.alphaF());
     for (const CanvasItem* c = this; c; c = parent_item_of(c)) {
         r *= float(c->modulate_.redF());
         g *= float(c->modulate_.greenF());
@@ -186,9 +243,13 @@ void CanvasItem::set_global_position(const QPointF& g) {
     set_position(p ? (p->child_transform() * p->get_global_transform()).inverted().map(g) : g);
 }
 
-QPointF CanvasItem::to_local(const QPointF& global) const { return get_global_transform().inverted().map(global); }
+QPointF CanvasItem::to_local(const QPointF& global) const {
+    return get_global_transform().inverted().map(global);
+}
 
-QPointF CanvasItem::to_global(const QPointF& local) const { return get_global_transform().map(local); }
+QPointF CanvasItem::to_global(const QPointF& local) const {
+    return get_global_transform().map(local);
+}
 
 void CanvasItem::set_light_mask(int m) {
     if (m == light_mask_) return;
@@ -198,11 +259,17 @@ void CanvasItem::set_light_mask(int m) {
 
 // ---- graphics items
 
-Canvas* CanvasItem::canvas() const { return Canvas::of(get_tree()); }
+Canvas* CanvasItem::canvas() const {
+    return Canvas::of(get_tree());
+}
 
-QGraphicsItem* CanvasItem::graphics_item() const { return item_; }
+QGraphicsItem* CanvasItem::graphics_item() const {
+    return item_;
+}
 
-CanvasNodeItem* CanvasItem::make_item() { return new CanvasNodeItem(this); }
+CanvasNodeItem* CanvasItem::make_item() {
+    return new CanvasNodeItem(this);
+}
 
 bool CanvasItem::host_children(QGraphicsScene*& scene, QGraphicsItem*& parent) const {
     if (!item_) return false;
@@ -283,8 +350,8 @@ void CanvasItem::sync_item() {
     item_->setOpacity(std::clamp(modulate_.alphaF(), 0.0f, 1.0f));
     item_->setZValue(double(z_index_) * Z_SPAN + rank_);
     const QColor tint = get_global_modulate();
-    if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() || tint.greenF() != last_tint_.greenF() ||
-        tint.blueF() != last_tint_.blueF()) {
+    if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() ||
+        tint.greenF() != last_tint_.greenF() || tint.blueF() != last_tint_.blueF()) {
         last_tint_ = tint;
         redraw_subtree();
     }
@@ -374,13 +441,14 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
     const double sx = dest.width() / source.width(), sy = dest.height() / source.height();
     const double device_scale = std::sqrt(std::abs(device.determinant()) * sx * sy);
     if (!(device_scale > 0.0)) return;
-    const bool axis_aligned = std::abs(device.m12()) < 1e-9 && std::abs(device.m21()) < 1e-9 && device.m11() > 0 &&
-                              device.m22() > 0 && device.type() <= QTransform::TxScale &&
+    const bool axis_aligned = std::abs(device.m12()) < 1e-9 && std::abs(device.m21()) < 1e-9 &&
+                              device.m11() > 0 && device.m22() > 0 && device.type() <= QTransform::TxScale &&
                               std::abs(sx - sy) < 1e-3 * sx;
     const bool still = axis_aligned && !flipping && !is_turning();
     // Still pictures are kept at their exact scale and copied at whole pixels; moving ones use the
-    // nearest fixed level through a smooth transform, so a tween does not render every size.
-    const double level = still ? device_scale : Picture::level_for(device_scale, dpr);
+    // fixed level at or below their scale through a smooth transform, so a tween does not render
+    // every size (and enlarging a little is the fast bilinear path).
+    const double level = still ? device_scale : Picture::level_below(device_scale, dpr);
     const QImage& base = picture.image(level);
     if (base.isNull()) return;
     const double kx = base.width() / picture.size().width(), ky = base.height() / picture.size().height();
@@ -403,8 +471,9 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         // From the picture's pixels to the canvas, for the lights.
         QTransform to_global = QTransform::fromScale(1.0 / kx, 1.0 / ky);
         if (flip_h || flip_v)
-            to_global *= QTransform(flip_h ? -1 : 1, 0, 0, flip_v ? -1 : 1, flip_h ? picture.size().width() : 0,
-                                    flip_v ? picture.size().height() : 0);
+            to_global *=
+                QTransform(flip_h ? -1 : 1, 0, 0, flip_v ? -1 : 1, flip_h ? picture.size().width() : 0,
+                           flip_v ? picture.size().height() : 0);
         to_global *= QTransform::fromTranslate(-source.x(), -source.y()) * QTransform::fromScale(sx, sy) *
                      QTransform::fromTranslate(dest.x(), dest.y()) * global;
         uint64_t key = mix(0xcbf29ce484222325ull, uint64_t(base.cacheKey()));
@@ -412,9 +481,12 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         if (pixel_material) key = mix(mix(key, reinterpret_cast<uintptr_t>(material)), material->version());
         if (tinted) key = mixf(mixf(mixf(key, tr), tg), tb);
         if (!lights.empty())
-            for (double v : {to_global.m11(), to_global.m12(), to_global.m21(), to_global.m22(), to_global.dx(),
-                             to_global.dy()})
-                key = mixf(key, v);
+            // Where the picture lies under the lights, to a couple of pixels: an item creeping by a
+            // fraction of a pixel a frame keeps its lit picture.
+            for (double v : {to_global.m11() * LIGHT_TURN_STEPS, to_global.m12() * LIGHT_TURN_STEPS,
+                             to_global.m21() * LIGHT_TURN_STEPS, to_global.m22() * LIGHT_TURN_STEPS,
+                             to_global.dx() / LIGHT_MOVE_STEP, to_global.dy() / LIGHT_MOVE_STEP})
+                key = mix(key, uint64_t(std::llround(v)));
         for (Light2D* l : lights) key = mix(key, l->signature());
         if (!cache_) cache_ = std::make_unique<DrawCache>();
         img = cache_->find(key);
@@ -430,41 +502,13 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
                         for (int x = 0; x < out.width(); ++x) {
                             const QRgb c = px[x];
                             const int a = qAlpha(c);
-                            px[x] = qRgba(std::min(a, (qRed(c) * mr) >> 8), std::min(a, (qGreen(c) * mg) >> 8),
-                                          std::min(a, (qBlue(c) * mb) >> 8), a);
+                            px[x] =
+                                qRgba(std::min(a, (qRed(c) * mr) >> 8), std::min(a, (qGreen(c) * mg) >> 8),
+                                      std::min(a, (qBlue(c) * mb) >> 8), a);
                         }
                     }
                 }
-                if (!lights.empty()) {
-                    QImage glow(out.size(), QImage::Format_ARGB32_Premultiplied);
-                    const QTransform from_global = to_global.inverted();
-                    for (Light2D* l : lights) {
-                        glow.fill(Qt::transparent);
-                        {
-                            QPainter gp(&glow);
-                            gp.setTransform(from_global);
-                            l->paint_shape(gp);
-                        }
-                        const QColor lc = l->get_color();
-                        const double e = l->get_energy();
-                        const int lr = int(lc.redF() * e * 256), lg = int(lc.greenF() * e * 256),
-                                  lb = int(lc.blueF() * e * 256);
-                        for (int y = 0; y < out.height(); ++y) {
-                            auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-                            const auto* gl = reinterpret_cast<const QRgb*>(glow.constScanLine(y));
-                            for (int x = 0; x < out.width(); ++x) {
-                                const int a = qAlpha(px[x]);
-                                const int g = qAlpha(gl[x]);
-                                if (!a || !g) continue;
-                                const int ga = g * a / 255;
-                                const QRgb c = px[x];
-                                px[x] = qRgba(std::min(a, qRed(c) + ((ga * lr) >> 8)),
-                                              std::min(a, qGreen(c) + ((ga * lg) >> 8)),
-                                              std::min(a, qBlue(c) + ((ga * lb) >> 8)), a);
-                            }
-                        }
-                    }
-                }
+                if (!lights.empty()) add_lights(out, lights, to_global);
             }
             img = &cache_->put(key, std::move(out));
         }
@@ -481,10 +525,12 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
                         int(std::lround(src_px.bottom())) - int(std::lround(src_px.y())));
         painter.resetTransform();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(src.size()) / dpr),
-                          *img, QRectF(src));
+        painter.drawImage(
+            QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(src.size()) / dpr), *img,
+            QRectF(src));
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const Canvas* c = canvas();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !c || c->is_smooth_turning());
         if (flipping) painter.setTransform(material->flip_transform(dest), true);
         painter.drawImage(dest, *img, src_px);
     }
@@ -500,7 +546,9 @@ void Control::set_size(const QSizeF& s) {
     emit item_rect_changed();
 }
 
-QRectF Control::get_global_rect() const { return get_global_transform().mapRect(QRectF(QPointF(), size_)); }
+QRectF Control::get_global_rect() const {
+    return get_global_transform().mapRect(QRectF(QPointF(), size_));
+}
 
 bool Control::has_global_point(const QPointF& p) const {
     bool ok = false;

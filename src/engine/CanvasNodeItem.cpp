@@ -15,7 +15,9 @@ CanvasNodeItem::~CanvasNodeItem() {
     }
 }
 
-QRectF CanvasNodeItem::boundingRect() const { return node_->draw_bounds(); }
+QRectF CanvasNodeItem::boundingRect() const {
+    return node_->draw_bounds();
+}
 
 QPainterPath CanvasNodeItem::shape() const {
     QPainterPath p;

@@ -29,20 +29,69 @@ namespace {
 // The seven room shapes: diamond, triangle, circle, club, square, star, cross.
 QString shape_path(int shape, double cx, double cy, double r) {
     switch (shape % 7) {
-        case 0: return QStringLiteral("<path d='M%1 %2 L%3 %4 L%1 %5 L%6 %4 Z'/>").arg(cx).arg(cy - r).arg(cx + r * 0.75).arg(cy).arg(cy + r).arg(cx - r * 0.75);
-        case 1: return QStringLiteral("<path d='M%1 %2 L%3 %4 L%5 %4 Z'/>").arg(cx).arg(cy - r).arg(cx + r).arg(cy + r * 0.8).arg(cx - r);
-        case 2: return QStringLiteral("<circle cx='%1' cy='%2' r='%3' fill='none' stroke-width='%4'/>").arg(cx).arg(cy).arg(r * 0.8).arg(r * 0.3);
-        case 3: return QStringLiteral("<circle cx='%1' cy='%2' r='%4'/><circle cx='%3' cy='%5' r='%4'/><circle cx='%6' cy='%5' r='%4'/><rect x='%7' y='%2' width='%8' height='%9'/>")
-                    .arg(cx).arg(cy - r * 0.45).arg(cx - r * 0.5).arg(r * 0.42).arg(cy + r * 0.15).arg(cx + r * 0.5).arg(cx - r * 0.12).arg(r * 0.24).arg(r);
-        case 4: return QStringLiteral("<rect x='%1' y='%2' width='%3' height='%3'/>").arg(cx - r * 0.75).arg(cy - r * 0.75).arg(r * 1.5);
-        case 5: return QStringLiteral("<path d='M%1 %2 Q%1 %3 %4 %3 Q%1 %3 %1 %5 Q%1 %3 %6 %3 Q%1 %3 %1 %2 Z'/>").arg(cx).arg(cy - r).arg(cy).arg(cx + r).arg(cy + r).arg(cx - r);
-        default: return QStringLiteral("<rect x='%1' y='%2' width='%3' height='%4'/><rect x='%2b' y='%1b' width='%4' height='%3'/>")
-                    .replace(QStringLiteral("%2b"), QString::number(cx - r)).replace(QStringLiteral("%1b"), QString::number(cy - r * 0.28))
-                    .arg(cx - r * 0.28).arg(cy - r).arg(r * 0.56).arg(r * 2);
+        case 0:
+            return QStringLiteral("<path d='M%1 %2 L%3 %4 L%1 %5 L%6 %4 Z'/>")
+                .arg(cx)
+                .arg(cy - r)
+                .arg(cx + r * 0.75)
+                .arg(cy)
+                .arg(cy + r)
+                .arg(cx - r * 0.75);
+        case 1:
+            return QStringLiteral("<path d='M%1 %2 L%3 %4 L%5 %4 Z'/>")
+                .arg(cx)
+                .arg(cy - r)
+                .arg(cx + r)
+                .arg(cy + r * 0.8)
+                .arg(cx - r);
+        case 2:
+            return QStringLiteral("<circle cx='%1' cy='%2' r='%3' fill='none' stroke-width='%4'/>")
+                .arg(cx)
+                .arg(cy)
+                .arg(r * 0.8)
+                .arg(r * 0.3);
+        case 3:
+            return QStringLiteral(
+                       "<circle cx='%1' cy='%2' r='%4'/><circle cx='%3' cy='%5' r='%4'/><circle cx='%6' "
+                       "cy='%5' r='%4'/><rect x='%7' y='%2' width='%8' height='%9'/>")
+                .arg(cx)
+                .arg(cy - r * 0.45)
+                .arg(cx - r * 0.5)
+                .arg(r * 0.42)
+                .arg(cy + r * 0.15)
+                .arg(cx + r * 0.5)
+                .arg(cx - r * 0.12)
+                .arg(r * 0.24)
+                .arg(r);
+        case 4:
+            return QStringLiteral("<rect x='%1' y='%2' width='%3' height='%3'/>")
+                .arg(cx - r * 0.75)
+                .arg(cy - r * 0.75)
+                .arg(r * 1.5);
+        case 5:
+            return QStringLiteral("<path d='M%1 %2 Q%1 %3 %4 %3 Q%1 %3 %1 %5 Q%1 %3 %6 %3 Q%1 %3 %1 %2 Z'/>")
+                .arg(cx)
+                .arg(cy - r)
+                .arg(cy)
+                .arg(cx + r)
+                .arg(cy + r)
+                .arg(cx - r);
+        default:
+            return QStringLiteral(
+                       "<rect x='%1' y='%2' width='%3' height='%4'/><rect x='%2b' y='%1b' width='%4' "
+                       "height='%3'/>")
+                .replace(QStringLiteral("%2b"), QString::number(cx - r))
+                .replace(QStringLiteral("%1b"), QString::number(cy - r * 0.28))
+                .arg(cx - r * 0.28)
+                .arg(cy - r)
+                .arg(r * 0.56)
+                .arg(r * 2);
     }
 }
 
-QString esc(QString s) { return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;"); }
+QString esc(QString s) {
+    return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+}
 
 const QColor ROOM_COLOURS[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f), QColor(0xe9, 0xe4, 0xd8),
                                QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8), QColor(0x7b, 0x4b, 0x9a),
@@ -52,63 +101,75 @@ const QColor ROOM_COLOURS[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f
 
 std::shared_ptr<Picture> DemoScene::card_face(const QString& title, const QString& kind, const QColor& accent,
                                               int shape) {
-    const QString svg = QStringLiteral(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
-        "<defs><linearGradient id='p' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#e8d9b5'/>"
-        "<stop offset='1' stop-color='#c9b48a'/></linearGradient>"
-        "<radialGradient id='a' cx='0.5' cy='0.4' r='0.7'><stop offset='0' stop-color='%3'/>"
-        "<stop offset='1' stop-color='#2a2420'/></radialGradient></defs>"
-        "<rect x='3' y='3' width='244' height='344' rx='16' fill='#2a2420' stroke='#14110f' stroke-width='6'/>"
-        "<rect x='12' y='12' width='226' height='326' rx='10' fill='url(#p)' stroke='#d4a43a' stroke-width='3'/>"
-        "<rect x='18' y='18' width='214' height='44' rx='6' fill='#2b1d12'/>"
-        "<text x='125' y='49' font-family='EB Garamond, DejaVu Serif' font-size='26' font-weight='bold' "
-        "text-anchor='middle' fill='#e8d9b5'>%1</text>"
-        "<rect x='24' y='70' width='202' height='150' rx='6' fill='url(#a)' stroke='#2b1d12' stroke-width='3'/>"
-        "<g fill='#d4a43a' stroke='#14110f' stroke-width='4'>%4</g>"
-        "<text x='125' y='250' font-family='EB Garamond, DejaVu Serif' font-size='20' font-style='italic' "
-        "text-anchor='middle' fill='#2b1d12'>%2</text>"
-        "<circle cx='40' cy='312' r='20' fill='#8e1b1b' stroke='#14110f' stroke-width='3'/>"
-        "<text x='40' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' text-anchor='middle' "
-        "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%5</text>"
-        "<circle cx='210' cy='312' r='20' fill='#4a4038' stroke='#14110f' stroke-width='3'/>"
-        "<text x='210' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' text-anchor='middle' "
-        "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%6</text></svg>")
-                            .arg(esc(title), esc(kind), accent.name(), shape_path(shape, 125, 145, 48))
-                            .arg(2 + shape % 5)
-                            .arg(1 + shape % 3);
+    const QString svg =
+        QStringLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
+            "<defs><linearGradient id='p' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#e8d9b5'/>"
+            "<stop offset='1' stop-color='#c9b48a'/></linearGradient>"
+            "<radialGradient id='a' cx='0.5' cy='0.4' r='0.7'><stop offset='0' stop-color='%3'/>"
+            "<stop offset='1' stop-color='#2a2420'/></radialGradient></defs>"
+            "<rect x='3' y='3' width='244' height='344' rx='16' fill='#2a2420' stroke='#14110f' "
+            "stroke-width='6'/>"
+            "<rect x='12' y='12' width='226' height='326' rx='10' fill='url(#p)' stroke='#d4a43a' "
+            "stroke-width='3'/>"
+            "<rect x='18' y='18' width='214' height='44' rx='6' fill='#2b1d12'/>"
+            "<text x='125' y='49' font-family='EB Garamond, DejaVu Serif' font-size='26' font-weight='bold' "
+            "text-anchor='middle' fill='#e8d9b5'>%1</text>"
+            "<rect x='24' y='70' width='202' height='150' rx='6' fill='url(#a)' stroke='#2b1d12' "
+            "stroke-width='3'/>"
+            "<g fill='#d4a43a' stroke='#14110f' stroke-width='4'>%4</g>"
+            "<text x='125' y='250' font-family='EB Garamond, DejaVu Serif' font-size='20' "
+            "font-style='italic' "
+            "text-anchor='middle' fill='#2b1d12'>%2</text>"
+            "<circle cx='40' cy='312' r='20' fill='#8e1b1b' stroke='#14110f' stroke-width='3'/>"
+            "<text x='40' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' "
+            "text-anchor='middle' "
+            "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%5</text>"
+            "<circle cx='210' cy='312' r='20' fill='#4a4038' stroke='#14110f' stroke-width='3'/>"
+            "<text x='210' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' "
+            "text-anchor='middle' "
+            "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%6</text></svg>")
+            .arg(esc(title), esc(kind), accent.name(), shape_path(shape, 125, 145, 48))
+            .arg(2 + shape % 5)
+            .arg(1 + shape % 3);
     return Picture::from_svg_data(svg.toUtf8(), QStringLiteral("card ") + title);
 }
 
 std::shared_ptr<Picture> DemoScene::card_back(const QColor& colour, int shape) {
-    const QString svg = QStringLiteral(
-        "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
-        "<defs><radialGradient id='b' cx='0.5' cy='0.5' r='0.7'><stop offset='0' stop-color='%1'/>"
-        "<stop offset='1' stop-color='#14110f'/></radialGradient></defs>"
-        "<rect x='3' y='3' width='244' height='344' rx='16' fill='url(#b)' stroke='#14110f' stroke-width='6'/>"
-        "<rect x='16' y='16' width='218' height='318' rx='10' fill='none' stroke='#d4a43a' stroke-width='3'/>"
-        "<g fill='%1' stroke='#e8d9b5' stroke-width='5'>%2</g></svg>")
-                            .arg(colour.name(), shape_path(shape, 125, 175, 60));
+    const QString svg =
+        QStringLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
+            "<defs><radialGradient id='b' cx='0.5' cy='0.5' r='0.7'><stop offset='0' stop-color='%1'/>"
+            "<stop offset='1' stop-color='#14110f'/></radialGradient></defs>"
+            "<rect x='3' y='3' width='244' height='344' rx='16' fill='url(#b)' stroke='#14110f' "
+            "stroke-width='6'/>"
+            "<rect x='16' y='16' width='218' height='318' rx='10' fill='none' stroke='#d4a43a' "
+            "stroke-width='3'/>"
+            "<g fill='%1' stroke='#e8d9b5' stroke-width='5'>%2</g></svg>")
+            .arg(colour.name(), shape_path(shape, 125, 175, 60));
     return Picture::from_svg_data(svg.toUtf8(), QStringLiteral("card back"));
 }
 
 std::shared_ptr<Picture> DemoScene::board_texture() {
     static std::shared_ptr<Picture> p = Picture::from_svg_data(
-        QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
-                          "<rect width='96' height='96' rx='12' fill='#2a2420' stroke='#14110f' stroke-width='6'/>"
-                          "<rect x='8' y='8' width='80' height='80' rx='8' fill='#2a2420' stroke='#4a4038' "
-                          "stroke-width='3'/></svg>"),
+        QByteArrayLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
+            "<rect width='96' height='96' rx='12' fill='#2a2420' stroke='#14110f' stroke-width='6'/>"
+            "<rect x='8' y='8' width='80' height='80' rx='8' fill='#2a2420' stroke='#4a4038' "
+            "stroke-width='3'/></svg>"),
         QStringLiteral("board"));
     return p;
 }
 
 std::shared_ptr<Picture> DemoScene::parchment_texture() {
     static std::shared_ptr<Picture> p = Picture::from_svg_data(
-        QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
-                          "<defs><radialGradient id='g' cx='0.5' cy='0.5' r='0.75'><stop offset='0' "
-                          "stop-color='#e8d9b5'/><stop offset='0.8' stop-color='#c9b48a'/><stop offset='1' "
-                          "stop-color='#8a7450'/></radialGradient></defs>"
-                          "<rect x='2' y='2' width='92' height='92' rx='10' fill='url(#g)' stroke='#2b1d12' "
-                          "stroke-width='4'/></svg>"),
+        QByteArrayLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
+            "<defs><radialGradient id='g' cx='0.5' cy='0.5' r='0.75'><stop offset='0' "
+            "stop-color='#e8d9b5'/><stop offset='0.8' stop-color='#c9b48a'/><stop offset='1' "
+            "stop-color='#8a7450'/></radialGradient></defs>"
+            "<rect x='2' y='2' width='92' height='92' rx='10' fill='url(#g)' stroke='#2b1d12' "
+            "stroke-width='4'/></svg>"),
         QStringLiteral("parchment"));
     return p;
 }
@@ -139,9 +200,9 @@ CanvasItem* DemoScene::build(Node* parent) {
     const char* titles[] = {"Sword", "Potion", "Torch", "Skeleton", "Wall", "Coin", "Scroll"};
     const char* kinds[] = {"Weapon", "Potion", "Equipment", "Monster", "Room", "Treasure", "Scroll"};
     for (int i = 0; i < 7; ++i) {
-        auto* s = add(row, new Sprite(card_face(QLatin1String(titles[i]), QLatin1String(kinds[i]),
-                                               ROOM_COLOURS[i], i)),
-                      QStringLiteral("Card%1").arg(i));
+        auto* s = add(
+            row, new Sprite(card_face(QLatin1String(titles[i]), QLatin1String(kinds[i]), ROOM_COLOURS[i], i)),
+            QStringLiteral("Card%1").arg(i));
         s->set_scale(QPointF(0.45, 0.45));
     }
     row->layout_children();
@@ -154,16 +215,17 @@ CanvasItem* DemoScene::build(Node* parent) {
     }
 
     // Cards with materials: burning, grey, turning over.
-    auto* burn = add(root, new Sprite(card_face(QStringLiteral("Ghoul"), QStringLiteral("Monster"),
-                                                ROOM_COLOURS[0], 3)),
-                     QStringLiteral("Burning"));
+    auto* burn = add(
+        root, new Sprite(card_face(QStringLiteral("Ghoul"), QStringLiteral("Monster"), ROOM_COLOURS[0], 3)),
+        QStringLiteral("Burning"));
     burn->set_position(QPointF(200, 520));
     burn->set_scale(QPointF(0.75, 0.75));
     auto dissolve = Material::make(QStringLiteral("burn_dissolve"));
     dissolve->set_param("time", 0.45);
     burn->set_material(dissolve);
-    auto* grey = add(root, new Sprite(card_face(QStringLiteral("Crypt"), QStringLiteral("Room"), ROOM_COLOURS[4], 4)),
-                     QStringLiteral("Grey"));
+    auto* grey =
+        add(root, new Sprite(card_face(QStringLiteral("Crypt"), QStringLiteral("Room"), ROOM_COLOURS[4], 4)),
+            QStringLiteral("Grey"));
     grey->set_position(QPointF(420, 520));
     grey->set_scale(QPointF(0.75, 0.75));
     grey->set_material(Material::make(QStringLiteral("greyscale")));
@@ -181,9 +243,10 @@ CanvasItem* DemoScene::build(Node* parent) {
     path->set_line_width(3);
     path->set_line_color(QColor(0xd4, 0xa4, 0x3a, 150));
     auto* follower = add(path, new PathFollower, QStringLiteral("Follower"));
-    auto* flyer = add(follower, new Sprite(card_face(QStringLiteral("Key"), QStringLiteral("Treasure"),
-                                                     ROOM_COLOURS[1], 1)),
-                      QStringLiteral("FlyingCard"));
+    auto* flyer =
+        add(follower,
+            new Sprite(card_face(QStringLiteral("Key"), QStringLiteral("Treasure"), ROOM_COLOURS[1], 1)),
+            QStringLiteral("FlyingCard"));
     flyer->set_scale(QPointF(0.45, 0.45));
     follower->set_unit_offset(0.6);
 
@@ -276,7 +339,8 @@ CanvasItem* DemoScene::build(Node* parent) {
     list->set_position(QPointF(1620, 260));
     list->set_size(QSizeF(240, 420));
     for (int i = 0; i < 5; ++i) {
-        auto* s = add(list, new Sprite(card_back(ROOM_COLOURS[(i + 2) % 7], i + 2)), QStringLiteral("Item%1").arg(i));
+        auto* s = add(list, new Sprite(card_back(ROOM_COLOURS[(i + 2) % 7], i + 2)),
+                      QStringLiteral("Item%1").arg(i));
         s->set_centered(false);
         s->set_scale(QPointF(0.45, 0.45));
         s->set_position(QPointF(64, i * 170.0));

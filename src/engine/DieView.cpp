@@ -27,7 +27,9 @@ void DieView::set_pose(const QQuaternion& q) {
     queue_redraw();
 }
 
-void DieView::show_face(int face) { set_pose(renderer_->pose_for_face(face)); }
+void DieView::show_face(int face) {
+    set_pose(renderer_->pose_for_face(face));
+}
 
 void DieView::draw(QPainter& painter) {
     const QRectF r(QPointF(), get_size());

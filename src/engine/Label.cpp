@@ -11,7 +11,9 @@ namespace engine {
 
 const QString Label::DEFAULT_FONT = QStringLiteral("EB Garamond");
 
-Label::Label() { set_mouse_filter(MouseFilter::Ignore); }
+Label::Label() {
+    set_mouse_filter(MouseFilter::Ignore);
+}
 
 void Label::text_changed() {
     picture_.reset();
@@ -127,7 +129,8 @@ void Label::paint_text(QPainter& p, const QRectF& box, const QStringList& lines,
         if (outline > 0) {
             QPainterPath path;
             path.addText(base, font, line);
-            p.strokePath(path, QPen(outline_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.strokePath(path,
+                         QPen(outline_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.fillPath(path, color);
         } else {
             p.setPen(color);

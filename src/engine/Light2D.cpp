@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -20,15 +21,16 @@ std::vector<Light2D*>& all_lights() {
     return lights;
 }
 
+// The round glow's strength by distance from the centre (fraction of the radius).
+constexpr std::array<std::pair<double, int>, 4> GLOW_STOPS{{{0.0, 255}, {0.35, 150}, {0.7, 45}, {1.0, 0}}};
+constexpr int LOOKUP_STEPS = 1024;
+
 std::shared_ptr<Picture> default_glow() {
     static std::shared_ptr<Picture> glow = Picture::from_painter(
         QSizeF(GLOW_SIZE, GLOW_SIZE),
         [](QPainter& p) {
             QRadialGradient g(QPointF(GLOW_SIZE / 2, GLOW_SIZE / 2), GLOW_SIZE / 2);
-            g.setColorAt(0.0, QColor(255, 255, 255, 255));
-            g.setColorAt(0.35, QColor(255, 255, 255, 150));
-            g.setColorAt(0.7, QColor(255, 255, 255, 45));
-            g.setColorAt(1.0, QColor(255, 255, 255, 0));
+            for (const auto& [at, alpha] : GLOW_STOPS) g.setColorAt(at, QColor(255, 255, 255, alpha));
             p.fillRect(QRectF(0, 0, GLOW_SIZE, GLOW_SIZE), g);
         },
         QStringLiteral("light glow"));
@@ -44,9 +46,31 @@ uint64_t mix(uint64_t h, double v) {
 
 }  // namespace
 
-Light2D::Light2D() : texture_(default_glow()) { all_lights().push_back(this); }
+Light2D::Light2D() : texture_(default_glow()) {
+    all_lights().push_back(this);
+}
 
-Light2D::~Light2D() { std::erase(all_lights(), this); }
+int Light2D::lookup(double u) {
+    static const std::array<uint8_t, LOOKUP_STEPS + 1> table = [] {
+        std::array<uint8_t, LOOKUP_STEPS + 1> t{};
+        for (int i = 0; i <= LOOKUP_STEPS; ++i) {
+            const double d = std::sqrt(double(i) / LOOKUP_STEPS);
+            size_t k = 1;
+            while (k + 1 < GLOW_STOPS.size() && GLOW_STOPS[k].first < d) ++k;
+            const auto [d0, a0] = GLOW_STOPS[k - 1];
+            const auto [d1, a1] = GLOW_STOPS[k];
+            const double f = std::clamp((d - d0) / (d1 - d0), 0.0, 1.0);
+            t[size_t(i)] = uint8_t(std::lround(a0 + (a1 - a0) * f));
+        }
+        return t;
+    }();
+    if (!(u >= 0.0) || u >= 1.0) return 0;
+    return table[size_t(u * LOOKUP_STEPS)];
+}
+
+Light2D::~Light2D() {
+    std::erase(all_lights(), this);
+}
 
 void Light2D::changed() {
     mark_dirty();
@@ -88,7 +112,8 @@ void Light2D::set_range_item_cull_mask(int m) {
 void Light2D::set_texture(std::shared_ptr<Picture> texture) {
     mark_dirty();
     bounds_changing();
-    texture_ = texture && !texture->is_null() ? std::move(texture) : default_glow();
+    round_ = !texture || texture->is_null();
+    texture_ = round_ ? default_glow() : std::move(texture);
     changed();
 }
 
@@ -116,8 +141,9 @@ void Light2D::paint_shape(QPainter& painter) const {
 uint64_t Light2D::signature() const {
     const QTransform t = get_global_transform();
     uint64_t h = 1469598103934665603ull;
-    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), energy_, texture_scale_,
-                     double(color_.redF()), double(color_.greenF()), double(color_.blueF()), double(cull_mask_)})
+    for (double v :
+         {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), energy_, texture_scale_, double(color_.redF()),
+          double(color_.greenF()), double(color_.blueF()), double(cull_mask_)})
         h = mix(h, v);
     return mix(h, double(reinterpret_cast<uintptr_t>(texture_.get())));
 }

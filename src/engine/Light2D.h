@@ -44,6 +44,12 @@ public:
     bool reaches(const CanvasItem* item, const QRectF& item_global_bounds) const;
     // Paints the light's shape into a painter whose transform maps canvas coordinates.
     void paint_shape(QPainter& painter) const;
+    // Whether it still has its own round glow, whose strength lookup() gives without painting.
+    bool is_round() const { return round_; }
+    // The round glow's strength (0..255) at squared distance `u` from the centre, in units of the
+    // squared radius (0..1).
+    static int lookup(double u);
+    double get_radius() const { return draw_bounds().width() / 2.0; }
     // Changes whenever anything that changes what it adds changes.
     uint64_t signature() const;
     // The lights whose items live in a scene.
@@ -57,6 +63,7 @@ private:
     double texture_scale_ = 1.0;
     int cull_mask_ = 1;
     std::shared_ptr<Picture> texture_;
+    bool round_ = true;
 };
 
 }  // namespace engine

@@ -108,16 +108,21 @@ std::shared_ptr<Material> Material::duplicate() const {
     m->reverse_ = reverse_;
     m->amount_ = amount_;
     m->edge_ = edge_;
-    for (const QByteArray& name : dynamicPropertyNames()) m->setProperty(name.constData(), property(name.constData()));
+    for (const QByteArray& name : dynamicPropertyNames())
+        m->setProperty(name.constData(), property(name.constData()));
     return m;
 }
 
 QString Material::effect_name() const {
     switch (effect_) {
-        case Effect::Flip: return QStringLiteral("flip");
-        case Effect::BurnDissolve: return QStringLiteral("burn_dissolve");
-        case Effect::Greyscale: return QStringLiteral("greyscale");
-        case Effect::None: break;
+        case Effect::Flip:
+            return QStringLiteral("flip");
+        case Effect::BurnDissolve:
+            return QStringLiteral("burn_dissolve");
+        case Effect::Greyscale:
+            return QStringLiteral("greyscale");
+        case Effect::None:
+            break;
     }
     return QStringLiteral("none");
 }
@@ -135,9 +140,12 @@ bool Material::event(QEvent* e) {
 
 bool Material::changes_pixels() const {
     switch (effect_) {
-        case Effect::BurnDissolve: return number("time") > 0.0;
-        case Effect::Greyscale: return number("amount", 1.0) > 0.0;
-        default: return false;
+        case Effect::BurnDissolve:
+            return number("time") > 0.0;
+        case Effect::Greyscale:
+            return number("amount", 1.0) > 0.0;
+        default:
+            return false;
     }
 }
 
@@ -177,7 +185,8 @@ QImage Material::apply(const QImage& in) const {
                 const int glow = 255 - d * 255 / band;  // hottest at the threshold
                 const QRgb hot = glow > 170 ? GOLD : EMBER;
                 auto mix = [&](int from, int to) { return from + (((to * a / 255) - from) * glow >> 8); };
-                px[x] = qRgba(mix(qRed(c), qRed(hot)), mix(qGreen(c), qGreen(hot)), mix(qBlue(c), qBlue(hot)), a);
+                px[x] =
+                    qRgba(mix(qRed(c), qRed(hot)), mix(qGreen(c), qGreen(hot)), mix(qBlue(c), qBlue(hot)), a);
             }
         }
     }

@@ -26,7 +26,9 @@ public:
     enum class Effect { None, Flip, BurnDissolve, Greyscale };
 
     explicit Material(const QString& effect);
-    static std::shared_ptr<Material> make(const QString& effect) { return std::make_shared<Material>(effect); }
+    static std::shared_ptr<Material> make(const QString& effect) {
+        return std::make_shared<Material>(effect);
+    }
     // A copy with the same parameters, so that items animate apart.
     std::shared_ptr<Material> duplicate() const;
 

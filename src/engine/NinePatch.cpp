@@ -12,9 +12,13 @@ void NinePatch::set_texture(std::shared_ptr<Picture> texture) {
     queue_redraw();
 }
 
-QString NinePatch::get_texture_path() const { return texture_ ? texture_->name() : QString(); }
+QString NinePatch::get_texture_path() const {
+    return texture_ ? texture_->name() : QString();
+}
 
-void NinePatch::set_texture_path(const QString& path) { set_texture(path.isEmpty() ? nullptr : Picture::load(path)); }
+void NinePatch::set_texture_path(const QString& path) {
+    set_texture(path.isEmpty() ? nullptr : Picture::load(path));
+}
 
 void NinePatch::set_patch_margins(const QMarginsF& m) {
     margins_ = m;

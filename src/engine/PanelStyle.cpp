@@ -16,7 +16,8 @@ const QColor PanelStyle::GOLD{0xd4, 0xa4, 0x3a};
 const QColor PanelStyle::BLOOD{0x8e, 0x1b, 0x1b};
 const QColor PanelStyle::EMBER{0xe0, 0x66, 0x2a};
 
-void PanelStyle::panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double radius) {
+void PanelStyle::panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+                       double radius) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF in = r.adjusted(2, 2, -2, -2);

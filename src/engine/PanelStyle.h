@@ -11,7 +11,8 @@ class PanelStyle {
 public:
     static const QColor STONE_DARK, STONE, STONE_LIGHT, PARCHMENT, PARCHMENT_DARK, INK, GOLD, BLOOD, EMBER;
     // A rounded panel with a dark outline and a lighter rim.
-    static void panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double radius = 10.0);
+    static void panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+                      double radius = 10.0);
     // A parchment sheet with darker, burnt-looking edges.
     static void parchment(QPainter& p, const QRectF& r);
 };

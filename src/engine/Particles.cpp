@@ -96,8 +96,9 @@ void Particles::_process(double delta) {
         // The round's emissions spread over (1 - explosiveness) of a lifetime.
         cycle_time_ += dt;
         const double window = lifetime_ * (1.0 - explosiveness_);
-        const int due = window <= 1e-9 ? amount_
-                                       : std::min(amount_, int(std::floor(cycle_time_ / window * amount_ + 1e-9)));
+        const int due = window <= 1e-9
+                            ? amount_
+                            : std::min(amount_, int(std::floor(cycle_time_ / window * amount_ + 1e-9)));
         while (emitted_in_cycle_ < due && int(particles_.size()) < amount_) {
             emit_one();
             ++emitted_in_cycle_;
@@ -114,7 +115,8 @@ void Particles::_process(double delta) {
     }
     if (particles_.empty() && !had) return;
     QRectF b;
-    for (const Particle& p : particles_) b |= QRectF(p.pos.x() - size_, p.pos.y() - size_, 2 * size_, 2 * size_);
+    for (const Particle& p : particles_)
+        b |= QRectF(p.pos.x() - size_, p.pos.y() - size_, 2 * size_, 2 * size_);
     if (b != bounds_) {
         bounds_changing();
         bounds_ = b;
@@ -130,9 +132,9 @@ QColor Particles::color_at(double t) const {
     const int i = std::min(int(x), int(ramp_.size()) - 2);
     const double f = x - i;
     const QColor a = ramp_[i], b = ramp_[i + 1];
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * f),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
+        float(a.blueF() + (b.blueF() - a.blueF()) * f), float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
 }
 
 const QImage& Particles::dot_for(int step, double scale) {
@@ -146,7 +148,8 @@ const QImage& Particles::dot_for(int step, double scale) {
                 QSizeF(s, s),
                 [c, s, tex](QPainter& p) {
                     if (tex && !tex->is_null()) {
-                        p.drawImage(QRectF(0, 0, s, s), tex->image(std::sqrt(std::abs(p.transform().determinant()))));
+                        p.drawImage(QRectF(0, 0, s, s),
+                                    tex->image(std::sqrt(std::abs(p.transform().determinant()))));
                         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
                         p.fillRect(QRectF(0, 0, s, s), c);
                         return;
@@ -175,7 +178,8 @@ void Particles::draw(QPainter& painter) {
     for (const Particle& p : particles_) {
         const QImage& img = dot_for(int(std::lround(p.age / p.life * RAMP_STEPS)), scale);
         const QPointF at = device.map(p.pos) - QPointF(img.width() / 2.0, img.height() / 2.0);
-        painter.drawImage(QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(img.size()) / dpr), img);
+        painter.drawImage(
+            QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(img.size()) / dpr), img);
     }
     painter.restore();
 }

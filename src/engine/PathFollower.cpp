@@ -6,7 +6,9 @@
 
 namespace engine {
 
-PathLine* PathFollower::line() const { return qobject_cast<PathLine*>(get_parent()); }
+PathLine* PathFollower::line() const {
+    return qobject_cast<PathLine*>(get_parent());
+}
 
 void PathFollower::notification(Notification what) {
     CanvasItem::notification(what);

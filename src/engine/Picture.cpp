@@ -29,7 +29,9 @@ QString Picture::resolve_path(const QString& path) {
     return QStringLiteral(GLOAM_SOURCE_DATA_DIR "/") + path;
 }
 
-void Picture::clear_shared() { shared_pictures().clear(); }
+void Picture::clear_shared() {
+    shared_pictures().clear();
+}
 
 std::shared_ptr<Picture> Picture::load(const QString& path) {
     auto& shared = shared_pictures();
@@ -104,6 +106,14 @@ double Picture::level_for(double scale, double dpr) {
     return std::ceil(scale * 2.0) / 2.0;
 }
 
+double Picture::level_below(double scale, double dpr) {
+    double best = LEVELS[0] * dpr;
+    for (double l : LEVELS)
+        if (l * dpr <= scale * 1.0001) best = l * dpr;
+    if (scale > LEVELS.back() * dpr * 1.5) best = std::floor(scale * 2.0) / 2.0;
+    return best;
+}
+
 QImage Picture::render(double scale) const {
     const QSize px(std::max(1, int(std::ceil(size_.width() * scale - 1e-6))),
                    std::max(1, int(std::ceil(size_.height() * scale - 1e-6))));
@@ -114,10 +124,17 @@ QImage Picture::render(double scale) const {
     p.scale(scale, scale);
     const QRectF box(QPointF(), size_);
     switch (kind_) {
-        case Kind::Svg: svg_->render(&p, box); break;
-        case Kind::Raster: p.drawImage(box, raster_); break;
-        case Kind::Painted: paint_(p); break;
-        case Kind::Empty: break;
+        case Kind::Svg:
+            svg_->render(&p, box);
+            break;
+        case Kind::Raster:
+            p.drawImage(box, raster_);
+            break;
+        case Kind::Painted:
+            paint_(p);
+            break;
+        case Kind::Empty:
+            break;
     }
     return img;
 }

@@ -39,6 +39,9 @@ public:
     const QImage& image(double scale) const;
     // The cache level at or above `scale` for a screen of pixel ratio `dpr` (the largest beyond it).
     static double level_for(double scale, double dpr);
+    // The cache level at or below `scale` (the smallest when below them all): what a turning item
+    // draws from, since a slightly enlarging smooth transform is the fast one.
+    static double level_below(double scale, double dpr);
     // How many times this picture was rendered (the cache misses).
     int render_count() const { return renders_; }
 

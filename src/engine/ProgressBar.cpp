@@ -32,7 +32,9 @@ void ProgressBar::set_percent_visible(bool b) {
     queue_redraw();
 }
 
-double ProgressBar::get_ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
+double ProgressBar::get_ratio() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
+}
 
 void ProgressBar::draw(QPainter& painter) {
     const QSizeF size = get_size();
@@ -40,7 +42,8 @@ void ProgressBar::draw(QPainter& painter) {
     const QRectF r(QPointF(), size);
     if (!back_ || back_->size() != size) {
         back_ = Picture::from_painter(
-            size, [r](QPainter& p) { PanelStyle::panel(p, r, PanelStyle::STONE_DARK, PanelStyle::STONE_LIGHT, 8); },
+            size,
+            [r](QPainter& p) { PanelStyle::panel(p, r, PanelStyle::STONE_DARK, PanelStyle::STONE_LIGHT, 8); },
             QStringLiteral("progress back"));
         fill_ = Picture::from_painter(
             size,
@@ -58,7 +61,8 @@ void ProgressBar::draw(QPainter& painter) {
     }
     draw_picture(painter, *back_, r);
     const double w = size.width() * get_ratio();
-    if (w > 0.5) draw_picture(painter, *fill_, QRectF(0, 0, w, size.height()), QRectF(0, 0, w, size.height()));
+    if (w > 0.5)
+        draw_picture(painter, *fill_, QRectF(0, 0, w, size.height()), QRectF(0, 0, w, size.height()));
     if (!percent_) return;
     const int pct = int(std::lround(get_ratio() * 100));
     if (pct != text_for_ || !text_) {

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-RichText::RichText() { set_mouse_filter(MouseFilter::Ignore); }
+RichText::RichText() {
+    set_mouse_filter(MouseFilter::Ignore);
+}
 
 void RichText::changed() {
     picture_.reset();

@@ -21,7 +21,8 @@ void paint_item_tree(QPainter& p, QGraphicsItem* item, const QTransform& base, d
     QStyleOptionGraphicsItem opt;
     opt.exposedRect = item->boundingRect();
     item->paint(&p, &opt, nullptr);
-    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape) p.setClipPath(item->shape(), Qt::IntersectClip);
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        p.setClipPath(item->shape(), Qt::IntersectClip);
     QList<QGraphicsItem*> kids = item->childItems();
     std::stable_sort(kids.begin(), kids.end(),
                      [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
@@ -31,7 +32,9 @@ void paint_item_tree(QPainter& p, QGraphicsItem* item, const QTransform& base, d
 
 }  // namespace
 
-QImage Screenshot::of_canvas(Canvas& canvas, QSize size) { return canvas.render(size); }
+QImage Screenshot::of_canvas(Canvas& canvas, QSize size) {
+    return canvas.render(size);
+}
 
 QImage Screenshot::of_node(CanvasItem* node, double scale) {
     if (!node || !node->graphics_item()) {
@@ -47,7 +50,8 @@ QImage Screenshot::of_node(CanvasItem* node, double scale) {
     QImage img(px, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    const QTransform base = QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(scale, scale);
+    const QTransform base =
+        QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(scale, scale);
     paint_item_tree(p, item, base, 1.0);
     return img;
 }

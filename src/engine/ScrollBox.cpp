@@ -21,7 +21,8 @@ QRectF ScrollBox::get_content_rect() const {
 
 QPointF ScrollBox::get_max_scroll() const {
     const QRectF c = get_content_rect();
-    return QPointF(std::max(0.0, c.right() - get_size().width()), std::max(0.0, c.bottom() - get_size().height()));
+    return QPointF(std::max(0.0, c.right() - get_size().width()),
+                   std::max(0.0, c.bottom() - get_size().height()));
 }
 
 void ScrollBox::set_scroll(const QPointF& offset) {

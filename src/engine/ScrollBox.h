@@ -21,7 +21,9 @@ public:
     QRectF get_content_rect() const;
     QPointF get_max_scroll() const;
 
-    QTransform child_transform() const override { return QTransform::fromTranslate(-scroll_.x(), -scroll_.y()); }
+    QTransform child_transform() const override {
+        return QTransform::fromTranslate(-scroll_.x(), -scroll_.y());
+    }
     bool clips_children() const override { return true; }
 
 private:

@@ -38,7 +38,9 @@ void Slider::set_value(double v) {
     emit value_changed(v);
 }
 
-double Slider::get_ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
+double Slider::get_ratio() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
+}
 
 void Slider::set_value_from_local_x(double x) {
     if (!editable_) return;
@@ -52,16 +54,24 @@ void Slider::draw(QPainter& painter) {
     const QSizeF groove(size.width(), std::min(size.height(), 14.0));
     if (!groove_ || groove_->size() != groove)
         groove_ = Picture::from_painter(
-            groove, [groove](QPainter& p) { PanelStyle::panel(p, QRectF(QPointF(), groove), PanelStyle::STONE_DARK, PanelStyle::STONE_LIGHT, 6); },
+            groove,
+            [groove](QPainter& p) {
+                PanelStyle::panel(p, QRectF(QPointF(), groove), PanelStyle::STONE_DARK,
+                                  PanelStyle::STONE_LIGHT, 6);
+            },
             QStringLiteral("slider groove"));
     if (!grabber_)
         grabber_ = Picture::from_painter(
             QSizeF(GRABBER, GRABBER),
-            [](QPainter& p) { PanelStyle::panel(p, QRectF(0, 0, GRABBER, GRABBER), PanelStyle::GOLD, PanelStyle::PARCHMENT, GRABBER / 2); },
+            [](QPainter& p) {
+                PanelStyle::panel(p, QRectF(0, 0, GRABBER, GRABBER), PanelStyle::GOLD, PanelStyle::PARCHMENT,
+                                  GRABBER / 2);
+            },
             QStringLiteral("slider grabber"));
     draw_picture(painter, *groove_, QRectF(QPointF(0, (size.height() - groove.height()) / 2), groove));
     const double x = get_ratio() * (size.width() - GRABBER);
-    draw_picture(painter, *grabber_, QRectF(QPointF(x, (size.height() - GRABBER) / 2), QSizeF(GRABBER, GRABBER)));
+    draw_picture(painter, *grabber_,
+                 QRectF(QPointF(x, (size.height() - GRABBER) / 2), QSizeF(GRABBER, GRABBER)));
 }
 
 }  // namespace engine

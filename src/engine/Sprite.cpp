@@ -16,9 +16,13 @@ void Sprite::set_texture(std::shared_ptr<Picture> texture) {
     changed();
 }
 
-QString Sprite::get_texture_path() const { return texture_ ? texture_->name() : QString(); }
+QString Sprite::get_texture_path() const {
+    return texture_ ? texture_->name() : QString();
+}
 
-void Sprite::set_texture_path(const QString& path) { set_texture(path.isEmpty() ? nullptr : Picture::load(path)); }
+void Sprite::set_texture_path(const QString& path) {
+    set_texture(path.isEmpty() ? nullptr : Picture::load(path));
+}
 
 void Sprite::set_centered(bool b) {
     if (b == centered_) return;

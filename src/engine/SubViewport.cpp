@@ -54,7 +54,8 @@ void SubViewport::render_now(double scale) {
     img.fill(transparent_ ? QColor(Qt::transparent) : background_);
     {
         QPainter p(&img);
-        scene_->render(&p, QRectF(QPointF(), QSizeF(img.size())), QRectF(QPointF(), size), Qt::IgnoreAspectRatio);
+        scene_->render(&p, QRectF(QPointF(), QSizeF(img.size())), QRectF(QPointF(), size),
+                       Qt::IgnoreAspectRatio);
     }
     image_ = img;
     picture_.reset();

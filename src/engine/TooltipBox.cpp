@@ -62,8 +62,9 @@ void TooltipBox::draw(QPainter& painter) {
             size,
             [size, f, lines](QPainter& p) {
                 PanelStyle::parchment(p, QRectF(QPointF(), size));
-                Label::paint_text(p, QRectF(QPointF(), size).adjusted(PADDING, PADDING, -PADDING, -PADDING), lines, f,
-                                  PanelStyle::INK, 0, Qt::transparent, Label::Align::Begin, Label::Align::Begin);
+                Label::paint_text(p, QRectF(QPointF(), size).adjusted(PADDING, PADDING, -PADDING, -PADDING),
+                                  lines, f, PanelStyle::INK, 0, Qt::transparent, Label::Align::Begin,
+                                  Label::Align::Begin);
             },
             QStringLiteral("tooltip"));
     }

@@ -20,7 +20,8 @@ namespace {
 
 class DrawCanvas : public DrawWorld {
 protected:
-    Sprite* square(Node* parent, const QString& name, const QColor& c, QPointF at, QSizeF size = QSizeF(100, 100)) {
+    Sprite* square(Node* parent, const QString& name, const QColor& c, QPointF at,
+                   QSizeF size = QSizeF(100, 100)) {
         auto* s = add<Sprite>(parent, name, solid(c, size));
         s->set_centered(false);
         s->set_position(at);
@@ -149,6 +150,17 @@ TEST_F(DrawCanvas, CanvasGoingFirstLeavesTheNodesWhole) {
     EXPECT_FALSE(x->has_graphics());
     x->set_position(QPointF(5, 5));  // no item: nothing to update, nothing breaks
     second.reset();
+
+    // The tree going first: its items leave the scene, and no other tree finds this canvas.
+    auto third = std::make_unique<engine::SceneTree>();
+    auto canvas3 = std::make_unique<Canvas>(third.get());
+    square(third->root(), "Z", Qt::red, QPointF(0, 0));
+    EXPECT_EQ(canvas3->scene()->items().size(), 1);
+    const engine::SceneTree* gone = third.get();
+    third.reset();
+    EXPECT_EQ(canvas3->scene()->items().size(), 0);
+    EXPECT_EQ(Canvas::of(gone), nullptr);
+    canvas3.reset();
 }
 
 TEST_F(DrawCanvas, ATreeWithoutACanvasHasNoItems) {
@@ -187,7 +199,9 @@ TEST_F(DrawCanvas, StillPicturesRenderOncePerScale) {
 }
 
 TEST_F(DrawCanvas, PaintingOnlyWhatChangedGivesTheSameFrame) {
-    for (int i = 0; i < 6; ++i) square(root(), QStringLiteral("S%1").arg(i), QColor::fromHsv(i * 50, 200, 220), QPointF(i * 150.0, 100));
+    for (int i = 0; i < 6; ++i)
+        square(root(), QStringLiteral("S%1").arg(i), QColor::fromHsv(i * 50, 200, 220),
+               QPointF(i * 150.0, 100));
     auto* mover = root()->get_node_as<Sprite>("S2");
     QImage frame;
     EXPECT_EQ(canvas().render_changes(frame), 1);  // the first frame paints everything
@@ -197,9 +211,10 @@ TEST_F(DrawCanvas, PaintingOnlyWhatChangedGivesTheSameFrame) {
     advance(1.0 / 60);
     EXPECT_GE(canvas().render_changes(frame), 1);
     const QImage full = canvas().render();
-    EXPECT_EQ(count_not(frame.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black) ,
+    EXPECT_EQ(count_not(frame.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black),
               count_not(full.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black));
-    EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32).pixelColor(310, 150), QColor(Qt::black));  // old place cleared
+    EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32).pixelColor(310, 150),
+              QColor(Qt::black));  // old place cleared
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::shared_ptr<engine::Picture> stripes() {
     return engine::Picture::from_painter(
         QSizeF(120, 120),
         [](QPainter& p) {
-            for (int i = 0; i < 6; ++i) p.fillRect(QRectF(i * 20, 0, 20, 120), QColor::fromHsv(i * 60, 220, 230));
+            for (int i = 0; i < 6; ++i)
+                p.fillRect(QRectF(i * 20, 0, 20, 120), QColor::fromHsv(i * 60, 220, 230));
         },
         QStringLiteral("stripes"));
 }
@@ -105,7 +106,7 @@ TEST_F(DrawEffects, FlipTurnsAboutTheCentreLine) {
     flip->set_param("time", 0.5);
     QImage img = render();
     EXPECT_EQ(img.pixelColor(105, 160), QColor(Qt::black));  // narrower: the edges are off
-    EXPECT_GT(img.pixelColor(160, 160).red(), 100);           // the middle still shows, shaded
+    EXPECT_GT(img.pixelColor(160, 160).red(), 100);          // the middle still shows, shaded
     EXPECT_LT(img.pixelColor(160, 160).red(), 250);
     flip->set_param("time", 1.0);
     EXPECT_LT(count_not(render(), AREA, Qt::black, 8), 120 * 6);  // edge-on: almost nothing
@@ -235,7 +236,8 @@ TEST_F(DrawEffects, ADieTurnedToAFaceShowsThatFace) {
         // A tween slerps the pose from one face to another and lands on it.
         die->show_face(2);
         auto* tween = add<engine::Tween>(die, "Roll");
-        tween->interpolate_property(die, "pose", QVariant(), QVariant::fromValue(die->renderer().pose_for_face(4)), 0.5);
+        tween->interpolate_property(die, "pose", QVariant(),
+                                    QVariant::fromValue(die->renderer().pose_for_face(4)), 0.5);
         tween->start();
         advance(0.25);
         const QImage mid = render();

@@ -19,7 +19,9 @@ void DrawWorld::TearDown() {
     World::TearDown();
 }
 
-QImage DrawWorld::render() { return canvas_->render().convertToFormat(QImage::Format_ARGB32); }
+QImage DrawWorld::render() {
+    return canvas_->render().convertToFormat(QImage::Format_ARGB32);
+}
 
 void DrawWorld::keep(const QImage& img, const QString& name) {
     const QString dir = qEnvironmentVariable("GLOAM_TEST_PNG_DIR");
@@ -27,8 +29,8 @@ void DrawWorld::keep(const QImage& img, const QString& name) {
 }
 
 std::shared_ptr<engine::Picture> DrawWorld::solid(const QColor& c, QSizeF size) {
-    return engine::Picture::from_painter(size, [c, size](QPainter& p) { p.fillRect(QRectF(QPointF(), size), c); },
-                                         QStringLiteral("solid"));
+    return engine::Picture::from_painter(
+        size, [c, size](QPainter& p) { p.fillRect(QRectF(QPointF(), size), c); }, QStringLiteral("solid"));
 }
 
 int DrawWorld::count_not(const QImage& img, const QRect& r, const QColor& c, int tolerance) {

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     QCommandLineParser args;
     args.addHelpOption();
     args.addPositionalArgument(QStringLiteral("out"), QStringLiteral("The PNG to write."));
-    args.addOption({QStringLiteral("scene"), QStringLiteral("Resource path of the scene."), QStringLiteral("path")});
+    args.addOption(
+        {QStringLiteral("scene"), QStringLiteral("Resource path of the scene."), QStringLiteral("path")});
     args.addOption({QStringLiteral("frames"), QStringLiteral("Frames to run first (60 a second)."),
                     QStringLiteral("n"), QStringLiteral("30")});
     args.addOption({QStringLiteral("size"), QStringLiteral("Picture size."), QStringLiteral("WxH"),
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     const QStringList wh = args.value(QStringLiteral("size")).split(QLatin1Char('x'));
     QSize size(engine::Canvas::WIDTH, engine::Canvas::HEIGHT);
     if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0) size = QSize(wh[0].toInt(), wh[1].toInt());
-    const bool ok = engine::Screenshot::save(engine::Screenshot::of_canvas(canvas, size), args.positionalArguments()[0]);
+    const bool ok =
+        engine::Screenshot::save(engine::Screenshot::of_canvas(canvas, size), args.positionalArguments()[0]);
     return ok ? 0 : 1;
 }

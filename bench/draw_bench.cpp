@@ -1,0 +1,178 @@
+// One frame of the board at 1920x1080, software drawing into an image the way the window paints
+// (only what changed): 80 cards, 8 of them flying and turning, 3 particle emitters, 4 lights and two
+// dice turning; and the same with every card moving. Prints the median and 99th percentile.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QQuaternion>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/DemoScene.h"
+#include "engine/DieView.h"
+#include "engine/Light2D.h"
+#include "engine/NinePatch.h"
+#include "engine/Particles.h"
+#include "engine/Random.h"
+#include "engine/SceneTree.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr int CARDS = 80;
+constexpr int FLYING = 8;
+
+struct Board {
+    engine::SceneTree tree;
+    std::unique_ptr<engine::Canvas> canvas = std::make_unique<engine::Canvas>(&tree);
+    std::vector<engine::Sprite*> cards;
+    std::vector<QPointF> homes;
+    std::vector<engine::DieView*> dice;
+    QImage frame;
+    int frame_no = 0;
+
+    explicit Board(bool smooth) {
+        canvas->set_smooth_turning(smooth);
+        engine::Random::cosmetic().seed(7);
+        auto* board = new engine::NinePatch;
+        board->set_texture(engine::DemoScene::board_texture());
+        board->set_position(QPointF(20, 20));
+        board->set_size(QSizeF(1880, 1040));
+        tree.root()->add_child(board);
+        const QColor colours[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f),
+                                  QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8),
+                                  QColor(0x7b, 0x4b, 0x9a)};
+        std::vector<std::shared_ptr<engine::Picture>> faces;
+        for (int i = 0; i < 10; ++i)
+            faces.push_back(engine::DemoScene::card_face(QStringLiteral("Card %1").arg(i),
+                                                         QStringLiteral("Room"), colours[i % 5], i));
+        for (int i = 0; i < CARDS; ++i) {
+            auto* s = new engine::Sprite(faces[size_t(i) % faces.size()]);
+            s->set_scale(QPointF(0.45, 0.45));
+            const QPointF home(110 + (i % 16) * 112.0, 140 + (i / 16) * 190.0);
+            s->set_position(home);
+            s->set_light_mask(i % 2 ? 3 : 1);
+            tree.root()->add_child(s);
+            cards.push_back(s);
+            homes.push_back(home);
+        }
+        const QPointF lights[] = {{300, 300}, {1500, 250}, {700, 800}, {1400, 850}};
+        for (const QPointF& at : lights) {
+            if (qEnvironmentVariableIsSet("NOL")) break;
+            auto* l = new engine::Light2D;
+            l->set_position(at);
+            l->set_texture_scale(1.6);
+            l->set_color(QColor(0xe0, 0x66, 0x2a));
+            l->set_energy(0.6);
+            l->set_range_item_cull_mask(2);
+            tree.root()->add_child(l);
+        }
+        for (int i = 0; i < (qEnvironmentVariableIsSet("NOP") ? 0 : 3); ++i) {
+            auto* p = new engine::Particles;
+            p->set_position(QPointF(400 + i * 500.0, 700));
+            p->set_amount(40);
+            p->set_lifetime(1.2);
+            p->set_particle_size(12);
+            tree.root()->add_child(p);
+        }
+        for (auto kind : {engine::DieKind::D6, engine::DieKind::D10}) {
+            if (qEnvironmentVariableIsSet("NOD")) break;
+            auto* d = new engine::DieView(kind);
+            d->set_position(QPointF(kind == engine::DieKind::D6 ? 1650 : 1460, 880));
+            tree.root()->add_child(d);
+            dice.push_back(d);
+        }
+        for (int i = 0; i < 120; ++i) step(FLYING);  // warm the caches and the emitters
+    }
+
+    void step(int moving) {
+        ++frame_no;
+        const double t = frame_no / 60.0;
+        for (int i = 0; i < moving; ++i) {
+            engine::Sprite* s = cards[size_t(i * (CARDS / std::max(1, moving))) % cards.size()];
+            const double ph = t * 1.3 + i;
+            if (i < FLYING) {
+                s->set_position(QPointF(960 + 700 * std::sin(ph * 0.7), 540 + 350 * std::sin(ph)));
+                s->set_rotation_degrees(std::fmod(t * 90 + i * 40, 360));
+                s->set_scale(QPointF(0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph)),
+                                     0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph))));
+            } else {
+                s->set_position(homes[size_t(i)] + QPointF(6 * std::sin(ph), 4 * std::cos(ph)));
+            }
+        }
+        for (size_t d = 0; d < dice.size(); ++d)
+            dice[d]->set_pose(
+                QQuaternion::fromEulerAngles(float(t * 200 + d * 30), float(t * 150), float(t * 60)));
+        tree.step_frame();
+        canvas->render_changes(frame);
+    }
+};
+
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall-clock frame times, and the drawing thread's own CPU time (which a busy machine disturbs
+// less; it leaves out the raster engine's helper threads).
+void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu) {
+    const auto at = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+    };
+    state.counters["median_ms"] = at(ms, 0.5);
+    state.counters["p99_ms"] = at(ms, 0.99);
+    state.counters["cpu_median_ms"] = at(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = at(cpu, 0.99);
+}
+
+void run(benchmark::State& state, int moving, bool smooth = true) {
+    Board board(smooth);
+    std::vector<double> ms, cpu;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = thread_cpu_ms();
+        board.step(moving);
+        cpu.push_back(thread_cpu_ms() - c0);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    report(state, ms, cpu);
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    run(state, FLYING);
+}
+void BM_BoardFrameAllMoving(benchmark::State& state) {
+    run(state, CARDS);
+}
+// Turning items sampled at the nearest pixel instead of bilinear.
+void BM_BoardFrameFastTurning(benchmark::State& state) {
+    run(state, FLYING, false);
+}
+void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) {
+    run(state, CARDS, false);
+}
+
+BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameFastTurning)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMovingFastTurning)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
