@@ -1,5 +1,5 @@
 // One frame of the board at 1920x1080, software drawing into an image the way the window paints
-// (only what changed): 80 cards, 8 of them flying and turning, 3 particle emitters, 4 lights and two
+// (only what changed): 80 composed cards, 8 of them flying and turning, 3 particle emitters, 4 lights and two
 // dice turning; and the same with every card moving. Prints the median and 99th percentile.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,6 @@
 #include "engine/DemoScene.h"
 #include "engine/DieView.h"
 #include "engine/Light2D.h"
-#include "engine/NinePatch.h"
 #include "engine/Particles.h"
 #include "engine/Random.h"
 #include "engine/SceneTree.h"
@@ -27,6 +26,9 @@ namespace {
 
 constexpr int CARDS = 80;
 constexpr int FLYING = 8;
+// Cards 112 px wide at rest (the size the earlier figures were taken at), and at the board's scale (168 px).
+constexpr double SMALL_CARD = 112.0 / 600.0;
+constexpr double BOARD_CARD = 0.28;
 
 struct Board {
     engine::SceneTree tree;
@@ -37,24 +39,22 @@ struct Board {
     QImage frame;
     int frame_no = 0;
 
-    explicit Board(bool smooth) {
+    double card_scale;
+
+    // `card_scale`: cards at rest; flying ones grow to 1.67 times that as they are lifted.
+    explicit Board(bool smooth, double card_scale = SMALL_CARD) : card_scale(card_scale) {
         canvas->set_smooth_turning(smooth);
         engine::Random::cosmetic().seed(7);
-        auto* board = new engine::NinePatch;
-        board->set_texture(engine::DemoScene::board_texture());
+        auto* board = new engine::Sprite(engine::DemoScene::board_texture());
+        board->set_centered(false);
         board->set_position(QPointF(20, 20));
-        board->set_size(QSizeF(1880, 1040));
         tree.root()->add_child(board);
-        const QColor colours[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f),
-                                  QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8),
-                                  QColor(0x7b, 0x4b, 0x9a)};
         std::vector<std::shared_ptr<engine::Picture>> faces;
-        for (int i = 0; i < 10; ++i)
-            faces.push_back(engine::DemoScene::card_face(QStringLiteral("Card %1").arg(i),
-                                                         QStringLiteral("Room"), colours[i % 5], i));
+        for (int i = 0; i < 7; ++i) faces.push_back(engine::DemoScene::loot_card(i));
+        faces.push_back(engine::DemoScene::monster_card());
         for (int i = 0; i < CARDS; ++i) {
             auto* s = new engine::Sprite(faces[size_t(i) % faces.size()]);
-            s->set_scale(QPointF(0.45, 0.45));
+            s->set_scale(QPointF(card_scale, card_scale));
             const QPointF home(110 + (i % 16) * 112.0, 140 + (i / 16) * 190.0);
             s->set_position(home);
             s->set_light_mask(i % 2 ? 3 : 1);
@@ -100,8 +100,8 @@ struct Board {
             if (i < FLYING) {
                 s->set_position(QPointF(960 + 700 * std::sin(ph * 0.7), 540 + 350 * std::sin(ph)));
                 s->set_rotation_degrees(std::fmod(t * 90 + i * 40, 360));
-                s->set_scale(QPointF(0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph)),
-                                     0.45 + 0.3 * (0.5 + 0.5 * std::sin(ph))));
+                const double k = card_scale * (1.0 + 0.67 * (0.5 + 0.5 * std::sin(ph)));
+                s->set_scale(QPointF(k, k));
             } else {
                 s->set_position(homes[size_t(i)] + QPointF(6 * std::sin(ph), 4 * std::cos(ph)));
             }
@@ -133,8 +133,8 @@ void report(benchmark::State& state, std::vector<double>& ms, std::vector<double
     state.counters["cpu_p99_ms"] = at(cpu, 0.99);
 }
 
-void run(benchmark::State& state, int moving, bool smooth = true) {
-    Board board(smooth);
+void run(benchmark::State& state, int moving, bool smooth = true, double card_scale = SMALL_CARD) {
+    Board board(smooth, card_scale);
     std::vector<double> ms, cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -150,6 +150,9 @@ void run(benchmark::State& state, int moving, bool smooth = true) {
 void BM_BoardFrame(benchmark::State& state) {
     run(state, FLYING);
 }
+void BM_BoardFrameAtBoardScale(benchmark::State& state) {
+    run(state, FLYING, true, BOARD_CARD);
+}
 void BM_BoardFrameAllMoving(benchmark::State& state) {
     run(state, CARDS);
 }
@@ -162,6 +165,7 @@ void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAtBoardScale)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameFastTurning)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameAllMovingFastTurning)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,11 @@
 #include <QHash>
 #include <QQuaternion>
 
+#include <QPainter>
+#include <cmath>
+
 #include "engine/Button.h"
+#include "engine/CardFace.h"
 #include "engine/CheckBox.h"
 #include "engine/DieView.h"
 #include "engine/Label.h"
@@ -26,150 +30,129 @@
 namespace engine {
 namespace {
 
-// The seven room shapes: diamond, triangle, circle, club, square, star, cross.
-QString shape_path(int shape, double cx, double cy, double r) {
-    switch (shape % 7) {
-        case 0:
-            return QStringLiteral("<path d='M%1 %2 L%3 %4 L%1 %5 L%6 %4 Z'/>")
-                .arg(cx)
-                .arg(cy - r)
-                .arg(cx + r * 0.75)
-                .arg(cy)
-                .arg(cy + r)
-                .arg(cx - r * 0.75);
-        case 1:
-            return QStringLiteral("<path d='M%1 %2 L%3 %4 L%5 %4 Z'/>")
-                .arg(cx)
-                .arg(cy - r)
-                .arg(cx + r)
-                .arg(cy + r * 0.8)
-                .arg(cx - r);
-        case 2:
-            return QStringLiteral("<circle cx='%1' cy='%2' r='%3' fill='none' stroke-width='%4'/>")
-                .arg(cx)
-                .arg(cy)
-                .arg(r * 0.8)
-                .arg(r * 0.3);
-        case 3:
-            return QStringLiteral(
-                       "<circle cx='%1' cy='%2' r='%4'/><circle cx='%3' cy='%5' r='%4'/><circle cx='%6' "
-                       "cy='%5' r='%4'/><rect x='%7' y='%2' width='%8' height='%9'/>")
-                .arg(cx)
-                .arg(cy - r * 0.45)
-                .arg(cx - r * 0.5)
-                .arg(r * 0.42)
-                .arg(cy + r * 0.15)
-                .arg(cx + r * 0.5)
-                .arg(cx - r * 0.12)
-                .arg(r * 0.24)
-                .arg(r);
-        case 4:
-            return QStringLiteral("<rect x='%1' y='%2' width='%3' height='%3'/>")
-                .arg(cx - r * 0.75)
-                .arg(cy - r * 0.75)
-                .arg(r * 1.5);
-        case 5:
-            return QStringLiteral("<path d='M%1 %2 Q%1 %3 %4 %3 Q%1 %3 %1 %5 Q%1 %3 %6 %3 Q%1 %3 %1 %2 Z'/>")
-                .arg(cx)
-                .arg(cy - r)
-                .arg(cy)
-                .arg(cx + r)
-                .arg(cy + r)
-                .arg(cx - r);
-        default:
-            return QStringLiteral(
-                       "<rect x='%1' y='%2' width='%3' height='%4'/><rect x='%2b' y='%1b' width='%4' "
-                       "height='%3'/>")
-                .replace(QStringLiteral("%2b"), QString::number(cx - r))
-                .replace(QStringLiteral("%1b"), QString::number(cy - r * 0.28))
-                .arg(cx - r * 0.28)
-                .arg(cy - r)
-                .arg(r * 0.56)
-                .arg(r * 2);
-    }
+const char* const ROOM_NAMES[] = {"red", "yellow", "white", "green", "blue", "purple", "black"};
+
+QString art(const QString& file) {
+    return QStringLiteral("assets/art/") + file;
 }
 
-QString esc(QString s) {
-    return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-}
+struct LootCard {
+    const char* kind;
+    const char* title;
+    const char* rules;
+    int stat;  // CardFace::Stat of the second badge, -1 for none
+    int stat_value;
+    int value;
+};
 
-const QColor ROOM_COLOURS[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f), QColor(0xe9, 0xe4, 0xd8),
-                               QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8), QColor(0x7b, 0x4b, 0x9a),
-                               QColor(0x1d, 0x1a, 0x1a)};
+// The demo's loot: one card of every kind, text made up for showing the frames.
+const LootCard LOOT[] = {
+    {"weapon", "Rusted Blade", "+2 damage while you fight a monster in a dark room.", 2, 2, 3},
+    {"potion", "Healing Draught", "Drink it: restore 3 health. Then discard it.", -1, 0, 2},
+    {"equipment", "Hooded Lantern", "Look at the top card of any room deck.", -1, 0, 4},
+    {"treasure", "Gilded Chalice", "Worth 6 gold when you leave the dungeon alive.", -1, 0, 6},
+    {"scroll", "Scroll of Warding", "Cancel one trap. Then the scroll crumbles to dust.", -1, 0, 3},
+    {"armor", "Iron Hauberk", "Heavy rings of iron: +2 armour in every fight.", 1, 2, 5},
+    {"henchmen", "Torchbearer", "Carries one more loot card for you.", 0, 2, 2},
+};
 
 }  // namespace
 
-std::shared_ptr<Picture> DemoScene::card_face(const QString& title, const QString& kind, const QColor& accent,
-                                              int shape) {
-    const QString svg =
-        QStringLiteral(
-            "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
-            "<defs><linearGradient id='p' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#e8d9b5'/>"
-            "<stop offset='1' stop-color='#c9b48a'/></linearGradient>"
-            "<radialGradient id='a' cx='0.5' cy='0.4' r='0.7'><stop offset='0' stop-color='%3'/>"
-            "<stop offset='1' stop-color='#2a2420'/></radialGradient></defs>"
-            "<rect x='3' y='3' width='244' height='344' rx='16' fill='#2a2420' stroke='#14110f' "
-            "stroke-width='6'/>"
-            "<rect x='12' y='12' width='226' height='326' rx='10' fill='url(#p)' stroke='#d4a43a' "
-            "stroke-width='3'/>"
-            "<rect x='18' y='18' width='214' height='44' rx='6' fill='#2b1d12'/>"
-            "<text x='125' y='49' font-family='EB Garamond, DejaVu Serif' font-size='26' font-weight='bold' "
-            "text-anchor='middle' fill='#e8d9b5'>%1</text>"
-            "<rect x='24' y='70' width='202' height='150' rx='6' fill='url(#a)' stroke='#2b1d12' "
-            "stroke-width='3'/>"
-            "<g fill='#d4a43a' stroke='#14110f' stroke-width='4'>%4</g>"
-            "<text x='125' y='250' font-family='EB Garamond, DejaVu Serif' font-size='20' "
-            "font-style='italic' "
-            "text-anchor='middle' fill='#2b1d12'>%2</text>"
-            "<circle cx='40' cy='312' r='20' fill='#8e1b1b' stroke='#14110f' stroke-width='3'/>"
-            "<text x='40' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' "
-            "text-anchor='middle' "
-            "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%5</text>"
-            "<circle cx='210' cy='312' r='20' fill='#4a4038' stroke='#14110f' stroke-width='3'/>"
-            "<text x='210' y='320' font-family='DejaVu Sans' font-size='22' font-weight='bold' "
-            "text-anchor='middle' "
-            "fill='#e8d9b5' stroke='#14110f' stroke-width='1'>%6</text></svg>")
-            .arg(esc(title), esc(kind), accent.name(), shape_path(shape, 125, 145, 48))
-            .arg(2 + shape % 5)
-            .arg(1 + shape % 3);
-    return Picture::from_svg_data(svg.toUtf8(), QStringLiteral("card ") + title);
+std::shared_ptr<Picture> DemoScene::loot_card(int i) {
+    static std::shared_ptr<Picture> cards[std::size(LOOT)];
+    const size_t n = size_t(i) % std::size(LOOT);
+    if (cards[n]) return cards[n];
+    const LootCard& c = LOOT[n];
+    CardFace::Description d;
+    d.frame = art(QStringLiteral("cards/frames/loot_%1.svg").arg(QLatin1String(c.kind)));
+    d.title = QLatin1String(c.title);
+    d.rules = QLatin1String(c.rules);
+    if (c.stat >= 0) d.stats[size_t(c.stat)] = c.stat_value;
+    d.stats[size_t(CardFace::Stat::Value)] = c.value;
+    return cards[n] = CardFace::make(d);
 }
 
-std::shared_ptr<Picture> DemoScene::card_back(const QColor& colour, int shape) {
-    const QString svg =
-        QStringLiteral(
-            "<svg xmlns='http://www.w3.org/2000/svg' width='250' height='350' viewBox='0 0 250 350'>"
-            "<defs><radialGradient id='b' cx='0.5' cy='0.5' r='0.7'><stop offset='0' stop-color='%1'/>"
-            "<stop offset='1' stop-color='#14110f'/></radialGradient></defs>"
-            "<rect x='3' y='3' width='244' height='344' rx='16' fill='url(#b)' stroke='#14110f' "
-            "stroke-width='6'/>"
-            "<rect x='16' y='16' width='218' height='318' rx='10' fill='none' stroke='#d4a43a' "
-            "stroke-width='3'/>"
-            "<g fill='%1' stroke='#e8d9b5' stroke-width='5'>%2</g></svg>")
-            .arg(colour.name(), shape_path(shape, 125, 175, 60));
-    return Picture::from_svg_data(svg.toUtf8(), QStringLiteral("card back"));
+std::shared_ptr<Picture> DemoScene::monster_card() {
+    CardFace::Description d;
+    d.frame = art(QStringLiteral("cards/frames/monster.svg"));
+    d.title = QStringLiteral("Barrow Ghoul");
+    d.rules = QStringLiteral("When it wounds a hero, that hero discards a potion.");
+    d.stats = {6, 1, 3, 4};
+    static std::shared_ptr<Picture> p = CardFace::make(d);
+    return p;
+}
+
+std::shared_ptr<Picture> DemoScene::room_card(int colour) {
+    CardFace::Description d;
+    d.frame = art(QStringLiteral("cards/frames/room_%1.svg").arg(QLatin1String(ROOM_NAMES[colour % 7])));
+    d.title = QStringLiteral("The Flooded Crypt");
+    d.rules =
+        QStringLiteral("Each hero tests Dexterity; a failure costs 2 health. Whoever passes finds 3 gold.");
+    return CardFace::make(d);
+}
+
+std::shared_ptr<Picture> DemoScene::room_back(int colour) {
+    return Picture::load(
+        art(QStringLiteral("cards/backs/room_%1.svg").arg(QLatin1String(ROOM_NAMES[colour % 7]))));
 }
 
 std::shared_ptr<Picture> DemoScene::board_texture() {
-    static std::shared_ptr<Picture> p = Picture::from_svg_data(
-        QByteArrayLiteral(
-            "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
-            "<rect width='96' height='96' rx='12' fill='#2a2420' stroke='#14110f' stroke-width='6'/>"
-            "<rect x='8' y='8' width='80' height='80' rx='8' fill='#2a2420' stroke='#4a4038' "
-            "stroke-width='3'/></svg>"),
+    // Stone tiles under a dark rim and a vignette, as a table in torchlight.
+    static std::shared_ptr<Picture> p = Picture::from_painter(
+        QSizeF(1880, 1040),
+        [](QPainter& g) {
+            const QRectF all(0, 0, 1880, 1040);
+            const double scale = std::sqrt(std::abs(g.transform().determinant()));
+            const auto stone = Picture::load(art(QStringLiteral("common/textures/stone.svg")));
+            const QImage& tile = stone->image(scale);
+            g.save();
+            g.setPen(Qt::NoPen);
+            if (!tile.isNull()) {
+                QBrush b(tile);
+                b.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+                g.setBrush(b);
+            } else {
+                g.setBrush(QColor(0x2a, 0x24, 0x20));
+            }
+            g.drawRoundedRect(all, 18, 18);
+            QRadialGradient shade(all.center(), 1100);
+            shade.setColorAt(0.0, QColor(0, 0, 0, 40));
+            shade.setColorAt(0.7, QColor(0, 0, 0, 110));
+            shade.setColorAt(1.0, QColor(0, 0, 0, 200));
+            g.setBrush(shade);
+            g.drawRoundedRect(all, 18, 18);
+            g.setBrush(Qt::NoBrush);
+            g.setPen(QPen(QColor(0x14, 0x11, 0x0f), 10));
+            g.drawRoundedRect(all.adjusted(5, 5, -5, -5), 16, 16);
+            g.setPen(QPen(QColor(0x8a, 0x6a, 0x3a), 2));
+            g.drawRoundedRect(all.adjusted(12, 12, -12, -12), 12, 12);
+            g.restore();
+        },
         QStringLiteral("board"));
     return p;
 }
 
 std::shared_ptr<Picture> DemoScene::parchment_texture() {
-    static std::shared_ptr<Picture> p = Picture::from_svg_data(
-        QByteArrayLiteral(
-            "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
-            "<defs><radialGradient id='g' cx='0.5' cy='0.5' r='0.75'><stop offset='0' "
-            "stop-color='#e8d9b5'/><stop offset='0.8' stop-color='#c9b48a'/><stop offset='1' "
-            "stop-color='#8a7450'/></radialGradient></defs>"
-            "<rect x='2' y='2' width='92' height='92' rx='10' fill='url(#g)' stroke='#2b1d12' "
-            "stroke-width='4'/></svg>"),
+    // A parchment sheet with a dark leather rim, for NinePatch panels (margins of 24).
+    static std::shared_ptr<Picture> p = Picture::from_painter(
+        QSizeF(128, 128),
+        [](QPainter& g) {
+            const double scale = std::sqrt(std::abs(g.transform().determinant()));
+            const auto sheet = Picture::load(art(QStringLiteral("common/textures/parchment.svg")));
+            const QImage& tile = sheet->image(scale * 0.5);
+            g.setPen(QPen(QColor(0x2b, 0x1d, 0x12), 6));
+            if (!tile.isNull()) {
+                QBrush b(tile);
+                b.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+                g.setBrush(b);
+            } else {
+                g.setBrush(QColor(0xe8, 0xd9, 0xb5));
+            }
+            g.drawRoundedRect(QRectF(3, 3, 122, 122), 14, 14);
+            g.setPen(QPen(QColor(0xb0, 0x84, 0x30), 2));
+            g.setBrush(Qt::NoBrush);
+            g.drawRoundedRect(QRectF(10, 10, 108, 108), 9, 9);
+        },
         QStringLiteral("parchment"));
     return p;
 }
@@ -188,126 +171,140 @@ CanvasItem* DemoScene::build(Node* parent) {
 
     auto* board = add(root, new NinePatch, QStringLiteral("Board"));
     board->set_texture(board_texture());
-    board->set_patch_margins(QMarginsF(24, 24, 24, 24));
     board->set_position(QPointF(20, 20));
     board->set_size(QSizeF(1880, 1040));
 
-    // A row of small cards along the top, as the decks show them.
+    // A hand of loot along the top at the board's scale, one card of every kind.
     auto* row = add(root, new RowContainer, QStringLiteral("Hand"));
-    row->set_position(QPointF(60, 50));
-    row->set_size(QSizeF(1000, 340));
+    row->set_position(QPointF(60, 44));
+    row->set_size(QSizeF(1300, 240));
     row->set_separation(14);
-    const char* titles[] = {"Sword", "Potion", "Torch", "Skeleton", "Wall", "Coin", "Scroll"};
-    const char* kinds[] = {"Weapon", "Potion", "Equipment", "Monster", "Room", "Treasure", "Scroll"};
     for (int i = 0; i < 7; ++i) {
-        auto* s = add(
-            row, new Sprite(card_face(QLatin1String(titles[i]), QLatin1String(kinds[i]), ROOM_COLOURS[i], i)),
-            QStringLiteral("Card%1").arg(i));
-        s->set_scale(QPointF(0.45, 0.45));
+        auto* s = add(row, new Sprite(loot_card(i)), QStringLiteral("Card%1").arg(i));
+        s->set_scale(QPointF(BOARD_SCALE, BOARD_SCALE));
     }
     row->layout_children();
 
-    // Card backs of the seven room decks.
+    // The decks' backs: map, loot and monster, and below them the seven room decks.
+    const char* decks[] = {"map", "loot", "monster_level1"};
+    const char* deck_names[] = {"MapBack", "LootBack", "MonsterBack"};
+    for (int i = 0; i < 3; ++i) {
+        auto* s = add(
+            root,
+            new Sprite(Picture::load(art(QStringLiteral("cards/backs/%1.svg").arg(QLatin1String(decks[i]))))),
+            QLatin1String(deck_names[i]));
+        s->set_scale(QPointF(BOARD_SCALE, BOARD_SCALE));
+        s->set_position(QPointF(1420 + i * 180, 160));
+    }
     for (int i = 0; i < 7; ++i) {
-        auto* s = add(root, new Sprite(card_back(ROOM_COLOURS[i], i)), QStringLiteral("Back%1").arg(i));
-        s->set_scale(QPointF(0.28, 0.28));
-        s->set_position(QPointF(1140 + i * 76, 110));
+        auto* s = add(root, new Sprite(room_back(i)), QStringLiteral("Back%1").arg(i));
+        s->set_scale(QPointF(0.12, 0.12));
+        s->set_position(QPointF(110 + i * 148, 782));
     }
 
-    // Cards with materials: burning, grey, turning over.
-    auto* burn = add(
-        root, new Sprite(card_face(QStringLiteral("Ghoul"), QStringLiteral("Monster"), ROOM_COLOURS[0], 3)),
-        QStringLiteral("Burning"));
-    burn->set_position(QPointF(200, 520));
-    burn->set_scale(QPointF(0.75, 0.75));
+    // A monster with its stats, lit by the torch; a cursed card burning away; a room gone grey;
+    // a card turning over.
+    auto* monster = add(root, new Sprite(monster_card()), QStringLiteral("Monster"));
+    monster->set_position(QPointF(200, 500));
+    monster->set_scale(QPointF(0.45, 0.45));
+    CardFace::Description cursed;
+    cursed.frame = art(QStringLiteral("cards/frames/loot_cursed.svg"));
+    cursed.title = QStringLiteral("Idol of Rot");
+    cursed.rules = QStringLiteral("You cannot drop this card. Lose 1 health at the start of each turn.");
+    auto* burn = add(root, new Sprite(CardFace::make(cursed)), QStringLiteral("Burning"));
+    burn->set_position(QPointF(485, 500));
+    burn->set_scale(QPointF(0.45, 0.45));
     auto dissolve = Material::make(QStringLiteral("burn_dissolve"));
-    dissolve->set_param("time", 0.45);
+    dissolve->set_param("time", 0.3);
     burn->set_material(dissolve);
-    auto* grey =
-        add(root, new Sprite(card_face(QStringLiteral("Crypt"), QStringLiteral("Room"), ROOM_COLOURS[4], 4)),
-            QStringLiteral("Grey"));
-    grey->set_position(QPointF(420, 520));
-    grey->set_scale(QPointF(0.75, 0.75));
+    auto* grey = add(root, new Sprite(room_card(4)), QStringLiteral("Grey"));
+    grey->set_position(QPointF(820, 500));
+    grey->set_scale(QPointF(0.33, 0.33));
     grey->set_material(Material::make(QStringLiteral("greyscale")));
-    auto* flip = add(root, new Sprite(card_back(ROOM_COLOURS[5], 5)), QStringLiteral("Turning"));
-    flip->set_position(QPointF(640, 520));
-    flip->set_scale(QPointF(0.75, 0.75));
+    auto* flip = add(root, new Sprite(Picture::load(art(QStringLiteral("cards/backs/loot.svg")))),
+                     QStringLiteral("Turning"));
+    flip->set_position(QPointF(1150, 500));
+    flip->set_scale(QPointF(0.45, 0.45));
     auto turn = Material::make(QStringLiteral("flip"));
-    turn->set_param("time", 0.55);
+    turn->set_param("time", 0.3);
     flip->set_material(turn);
 
-    // A card flying along a curve.
+    // A legendary card flying along a curve into the hand.
     auto* path = add(root, new PathLine, QStringLiteral("Flight"));
-    path->add_point(QPointF(120, 960), {}, QPointF(200, -260));
-    path->add_point(QPointF(820, 800), QPointF(-220, -120), {});
+    path->add_point(QPointF(110, 1015), {}, QPointF(320, -60));
+    path->add_point(QPointF(1060, 985), QPointF(-320, -60), {});
     path->set_line_width(3);
     path->set_line_color(QColor(0xd4, 0xa4, 0x3a, 150));
     auto* follower = add(path, new PathFollower, QStringLiteral("Follower"));
-    auto* flyer =
-        add(follower,
-            new Sprite(card_face(QStringLiteral("Key"), QStringLiteral("Treasure"), ROOM_COLOURS[1], 1)),
-            QStringLiteral("FlyingCard"));
-    flyer->set_scale(QPointF(0.45, 0.45));
+    CardFace::Description legend;
+    legend.frame = art(QStringLiteral("cards/frames/loot_legendary.svg"));
+    legend.title = QStringLiteral("Crown of Embers");
+    legend.rules = QStringLiteral("Once per dungeon: every hero restores 2 health.");
+    legend.stats[size_t(CardFace::Stat::Value)] = 12;
+    auto* flyer = add(follower, new Sprite(CardFace::make(legend)), QStringLiteral("FlyingCard"));
+    flyer->set_scale(QPointF(0.2, 0.2));
     follower->set_unit_offset(0.6);
 
-    // Torchlight on the cards of light layer 2 only; the grey card is not on it.
+    // Torchlight on the cards of light layer 2 only; the grey room is not on it.
+    monster->set_light_mask(1 | 2);
     burn->set_light_mask(1 | 2);
     flip->set_light_mask(1 | 2);
     for (Node* c : row->get_children()) qobject_cast<CanvasItem*>(c)->set_light_mask(1 | 2);
     auto* light = add(root, new Light2D, QStringLiteral("Torch"));
-    light->set_position(QPointF(520, 300));
-    light->set_texture_scale(3.0);
-    light->set_color(QColor(0xe0, 0x66, 0x2a));
-    light->set_energy(0.7);
+    light->set_position(QPointF(330, 420));
+    light->set_texture_scale(2.6);
+    light->set_color(QColor(0xe0, 0x7a, 0x3a));
+    light->set_energy(0.55);
     light->set_range_item_cull_mask(2);
 
     auto* embers = add(root, new Particles, QStringLiteral("Embers"));
-    embers->set_position(QPointF(330, 760));
+    embers->set_position(QPointF(485, 640));
     embers->set_amount(40);
-    embers->set_lifetime(1.6);
-    embers->set_initial_velocity(90);
+    embers->set_lifetime(1.4);
+    embers->set_initial_velocity(80);
     embers->set_spread(35);
     embers->set_gravity(QPointF(0, -20));
-    embers->set_particle_size(12);
+    embers->set_particle_size(10);
 
-    // Both dice.
+    // Both dice, beside the room decks.
     auto* d6 = add(root, new DieView(DieKind::D6), QStringLiteral("D6"));
-    d6->set_position(QPointF(900, 500));
-    d6->set_size(QSizeF(170, 170));
+    d6->set_position(QPointF(1130, 740));
+    d6->set_size(QSizeF(150, 150));
     d6->show_face(5);
     auto* d10 = add(root, new DieView(DieKind::D10), QStringLiteral("D10"));
-    d10->set_position(QPointF(900, 700));
-    d10->set_size(QSizeF(170, 170));
+    d10->set_position(QPointF(1130, 895));
+    d10->set_size(QSizeF(150, 150));
     d10->set_pose(QQuaternion::fromEulerAngles(25, 40, 10) * d10->renderer().pose_for_face(7));
 
-    // A popup panel with a title and formatted text.
+    // A popup panel with a title, formatted text and a button.
     auto* popup = add(root, new NinePatch, QStringLiteral("Popup"));
     popup->set_texture(parchment_texture());
-    popup->set_patch_margins(QMarginsF(20, 20, 20, 20));
-    popup->set_position(QPointF(1140, 260));
+    popup->set_patch_margins(QMarginsF(24, 24, 24, 24));
+    popup->set_position(QPointF(1300, 280));
     popup->set_size(QSizeF(440, 440));
     popup->set_z_index(10);
-    auto* title = add(popup, new Label(QStringLiteral("The Sunken Crypt")), QStringLiteral("Title"));
-    title->set_position(QPointF(30, 22));
-    title->set_size(QSizeF(380, 60));
-    title->set_font_size(40);
+    auto* title = add(popup, new Label(QStringLiteral("The Flooded Crypt")), QStringLiteral("Title"));
+    title->set_position(QPointF(20, 24));
+    title->set_size(QSizeF(400, 56));
+    title->set_font_size(36);
     title->set_bold(true);
-    title->set_font_color(QColor(0xd4, 0xa4, 0x3a));
-    title->set_outline_size(3);
+    title->set_font_color(QColor(0xe8, 0xb8, 0x4a));
+    title->set_outline_size(4);
     title->set_outline_color(QColor(0x2b, 0x1d, 0x12));
     title->set_align(Label::Align::Center);
     auto* body = add(popup, new RichText, QStringLiteral("Body"));
-    body->set_position(QPointF(40, 96));
-    body->set_size(QSizeF(370, 230));
-    body->add_image(QStringLiteral("coin"), card_back(ROOM_COLOURS[1], 1));
+    body->set_position(QPointF(38, 96));
+    body->set_size(QSizeF(364, 230));
+    body->add_image(QStringLiteral("coin"),
+                    Picture::load(art(QStringLiteral("common/icons/loot_treasure.svg"))));
     body->set_text(QStringLiteral(
         "Water drips from the vaulted stone. Each hero tests <b>Dexterity</b>; a failure costs "
         "<font color='#8e1b1b'><b>2 health</b></font>. Whoever passes finds <font color='#8a6414'>"
-        "<b>3 gold</b></font> <img src='coin' width='22' height='31'> in the silt."));
+        "<b>3 gold</b></font> <img src='coin' width='28' height='28'> in the silt."));
     auto* ok = add(popup, new Button, QStringLiteral("Accept"));
     ok->set_text(QStringLiteral("Accept"));
     ok->set_position(QPointF(120, 350));
-    ok->set_size(QSizeF(200, 64));
+    ok->set_size(QSizeF(200, 62));
 
     auto* end_turn = add(root, new Button, QStringLiteral("EndTurn"));
     end_turn->set_text(QStringLiteral("End Turn"));
@@ -317,43 +314,44 @@ CanvasItem* DemoScene::build(Node* parent) {
 
     auto* check = add(root, new CheckBox, QStringLiteral("Sound"));
     check->set_text(QStringLiteral("Sound effects"));
-    check->set_position(QPointF(1140, 720));
+    check->set_position(QPointF(1320, 740));
     check->set_size(QSizeF(300, 48));
     check->set_pressed(true);
     auto* slider = add(root, new Slider, QStringLiteral("Volume"));
-    slider->set_position(QPointF(1140, 790));
-    slider->set_size(QSizeF(300, 36));
+    slider->set_position(QPointF(1320, 806));
+    slider->set_size(QSizeF(290, 36));
     slider->set_value(65);
     auto* progress = add(root, new ProgressBar, QStringLiteral("Loading"));
-    progress->set_position(QPointF(1140, 850));
-    progress->set_size(QSizeF(420, 40));
+    progress->set_position(QPointF(1320, 862));
+    progress->set_size(QSizeF(290, 40));
     progress->set_value(42);
 
     auto* tip = add(root, new TooltipBox, QStringLiteral("Tip"));
-    tip->set_max_width(330);
+    tip->set_max_width(240);
     tip->set_text(QStringLiteral("Drag loot onto a hero to equip it."));
-    tip->popup_at(QPointF(1500, 720));
+    tip->popup_at(QPointF(1640, 760));
 
-    // A scrolling list of cards, scrolled part way down.
+    // A scrolling list of room backs, scrolled part way down.
     auto* list = add(root, new ScrollBox, QStringLiteral("List"));
-    list->set_position(QPointF(1620, 260));
-    list->set_size(QSizeF(240, 420));
+    list->set_position(QPointF(1752, 280));
+    list->set_size(QSizeF(136, 440));
     for (int i = 0; i < 5; ++i) {
-        auto* s = add(list, new Sprite(card_back(ROOM_COLOURS[(i + 2) % 7], i + 2)),
-                      QStringLiteral("Item%1").arg(i));
+        auto* s = add(list, new Sprite(room_back(i + 2)), QStringLiteral("Item%1").arg(i));
         s->set_centered(false);
-        s->set_scale(QPointF(0.45, 0.45));
-        s->set_position(QPointF(64, i * 170.0));
+        s->set_scale(QPointF(0.11, 0.11));
+        s->set_position(QPointF(6, i * 136.0));
     }
     list->set_scroll(QPointF(0, 90));
 
-    // An icon rendered once off screen.
+    // A room mark rendered once off screen.
     auto* icon = add(root, new SubViewport, QStringLiteral("Icon"));
-    icon->set_position(QPointF(1060, 920));
+    icon->set_position(QPointF(1340, 920));
     icon->set_size(QSizeF(120, 120));
-    auto* icon_card = add(icon, new Sprite(card_back(ROOM_COLOURS[6], 6)), QStringLiteral("Mark"));
+    auto* icon_card =
+        add(icon, new Sprite(Picture::load(art(QStringLiteral("common/marks/room_purple.svg")))),
+            QStringLiteral("Mark"));
     icon_card->set_position(QPointF(60, 60));
-    icon_card->set_scale(QPointF(0.3, 0.3));
+    icon_card->set_scale(QPointF(0.8, 0.8));
     icon_card->set_rotation_degrees(-12);
     icon->render_now();
     return root;

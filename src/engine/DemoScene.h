@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QString>
 #include <memory>
 
@@ -15,14 +14,18 @@ class Picture;
 // and tools/screenshot use it.
 class DemoScene {
 public:
-    static constexpr double CARD_W = 250, CARD_H = 350;
+    // The scale cards lie on the board at.
+    static constexpr double BOARD_SCALE = 0.28;
     // Builds the scene under `parent` and returns its root.
     static CanvasItem* build(Node* parent);
-    // A simple card face: frame, title band, a kind mark, stat badges (SVG made here).
-    static std::shared_ptr<Picture> card_face(const QString& title, const QString& kind, const QColor& accent,
-                                              int shape);
-    // A card back in a room colour with its shape mark.
-    static std::shared_ptr<Picture> card_back(const QColor& colour, int shape);
+    // The demo's composed cards (from the frames in assets/art/): loot of the seven kinds (`i`
+    // modulo 7), a monster with its four stats, and a room card of one of the seven colours.
+    static std::shared_ptr<Picture> loot_card(int i);
+    static std::shared_ptr<Picture> monster_card();
+    static std::shared_ptr<Picture> room_card(int colour);
+    // The back of a room deck: red, yellow, white, green, blue, purple, black (modulo 7).
+    static std::shared_ptr<Picture> room_back(int colour);
+    // The board (1880x1040, stone under a rim) and a parchment panel for a NinePatch (margins 24).
     static std::shared_ptr<Picture> board_texture();
     static std::shared_ptr<Picture> parchment_texture();
 };

@@ -1,5 +1,6 @@
 // contact_sheet FOLDER OUT.png [--scale S] [--width PX]   every SVG under FOLDER, names beneath
 // contact_sheet --dice OUT.png [--size PX]                 every face of both dice, and a turn
+// contact_sheet --cards OUT.png [--scale S]                every frame composed into a card face
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CardFace.h"
+#include "engine/DemoScene.h"
 #include "engine/DieRenderer.h"
+#include "engine/Picture.h"
 
 namespace {
 
@@ -112,6 +116,54 @@ std::vector<Cell> dice_cells(int px) {
     return cells;
 }
 
+// Every frame filled as the game fills it: long and short titles, with and without badges and art.
+std::vector<Cell> card_cells(double scale) {
+    using engine::CardFace;
+    std::vector<Cell> cells;
+    const QString frames = QStringLiteral("assets/art/cards/frames/");
+    auto add = [&](const QString& label, const CardFace::Description& d) {
+        const auto pic = CardFace::make(d);
+        cells.push_back({label, pic->image(scale)});
+    };
+    for (int i = 0; i < 7; ++i)
+        cells.push_back(
+            {QStringLiteral("demo loot %1").arg(i), engine::DemoScene::loot_card(i)->image(scale)});
+    cells.push_back({QStringLiteral("demo monster"), engine::DemoScene::monster_card()->image(scale)});
+    CardFace::Description d;
+    d.frame = frames + QStringLiteral("boss.svg");
+    d.title = QStringLiteral("The Drowned King, Lord of the Lower Vaults");
+    d.rules = QStringLiteral(
+        "Fights every hero at once. Each round he wins, the losing hero discards a loot card of their "
+        "choice; when he falls, every hero draws two loot cards and the dungeon shakes.");
+    d.stats = {14, 3, 5, 10};
+    add(QStringLiteral("boss, long text"), d);
+    d = {};
+    d.frame = frames + QStringLiteral("loot_cursed.svg");
+    d.title = QStringLiteral("Hex");
+    d.rules = QStringLiteral("-1 to every test.");
+    add(QStringLiteral("cursed, no badge"), d);
+    d = {};
+    d.frame = frames + QStringLiteral("loot_legendary.svg");
+    d.title = QStringLiteral("Crown of Embers");
+    d.rules = QStringLiteral("Once per dungeon: every hero restores 2 health.");
+    d.stats[3] = 12;
+    d.icon = QStringLiteral("assets/art/common/icons/legendary.svg");
+    add(QStringLiteral("legendary"), d);
+    d = {};
+    d.frame = frames + QStringLiteral("map.svg");
+    d.title = QStringLiteral("Map of the Sunken Halls");
+    d.rules = QStringLiteral("Look at the next three rooms and put them back in any order.");
+    d.art = QStringLiteral("assets/art/common/icons/map.svg");
+    add(QStringLiteral("map, icon as art"), d);
+    for (int c = 0; c < 7; ++c)
+        cells.push_back({QStringLiteral("room %1").arg(c), engine::DemoScene::room_card(c)->image(scale)});
+    d = {};
+    d.frame = QStringLiteral("assets/art/cards/frames/no_such_frame.svg");
+    d.title = QStringLiteral("Missing Frame");
+    add(QStringLiteral("missing frame"), d);
+    return cells;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,18 +179,21 @@ int main(int argc, char** argv) {
                              QStringLiteral("PX"), QStringLiteral("2400"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Die size in pixels."),
                             QStringLiteral("PX"), QStringLiteral("200"));
-    cli.addOptions({dice, scale, width, size});
+    QCommandLineOption cards(QStringLiteral("cards"),
+                             QStringLiteral("Render composed card faces instead of a folder."));
+    cli.addOptions({dice, cards, scale, width, size});
     cli.addPositionalArgument(QStringLiteral("folder"),
                               QStringLiteral("Folder of SVG files (not with --dice)."));
     cli.addPositionalArgument(QStringLiteral("out"), QStringLiteral("PNG file to write."));
     cli.process(app);
     const QStringList args = cli.positionalArguments();
-    const bool dice_mode = cli.isSet(dice);
-    if (args.size() != (dice_mode ? 1 : 2)) cli.showHelp(2);
+    const bool dice_mode = cli.isSet(dice), cards_mode = cli.isSet(cards);
+    if (args.size() != (dice_mode || cards_mode ? 1 : 2)) cli.showHelp(2);
 
-    const std::vector<Cell> cells =
-        dice_mode ? dice_cells(std::clamp(cli.value(size).toInt(), 16, 1024))
-                  : svg_cells(args[0], std::clamp(cli.value(scale).toDouble(), 0.01, 4.0));
+    const double s = std::clamp(cli.value(scale).toDouble(), 0.01, 4.0);
+    const std::vector<Cell> cells = dice_mode    ? dice_cells(std::clamp(cli.value(size).toInt(), 16, 1024))
+                                    : cards_mode ? card_cells(s)
+                                                 : svg_cells(args[0], s);
     if (cells.empty()) {
         QTextStream(stderr) << "contact_sheet: nothing to draw\n";
         return 1;
