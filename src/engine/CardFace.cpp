@@ -100,7 +100,8 @@ CardFace::TextBlock fit_line(const QString& text, const QRectF& slot, double max
         const double cap = fm.capHeight() * px / REF_PX;
         double squeeze = 1.0;
         if (ink.width() > slot.width() && px > min_px) continue;
-        if (ink.width() > slot.width()) squeeze = slot.width() / ink.width();
+        // The outline keeps its width: only the glyphs narrow.
+        if (ink.width() > slot.width()) squeeze = (slot.width() - outline) / (ink.width() - outline);
         QTransform t;
         t.translate(slot.center().x() - ink.center().x() * squeeze, slot.center().y() + cap / 2);
         t.scale(squeeze, 1.0);
