@@ -1,7 +1,9 @@
 // Renders a scene offscreen to a PNG: `screenshot [--scene PATH] [--frames N] [--size WxH] OUT.png`.
-// Without --scene it shows the engine's demo scene.
+// Without --scene (or with --scene demo) it shows the engine's demo scene; other paths are built by
+// the scene registry.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "engine/Canvas.h"
@@ -9,17 +11,26 @@
 #include "engine/DemoScene.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Screenshot.h"
 
 namespace {
 
-// Builds the scene named by a resource path. Scenes by path come from the scene registry; until it
-// is part of the engine only the demo is known here.
+// Builds the scene named by a resource path: "demo" is the engine's demo scene, anything else is
+// built by the scene registry when it knows the path (registered in code or described in a file).
 engine::Node* build_scene(const QString& path, engine::Node* parent) {
     if (path.isEmpty() || path == QLatin1String("demo")) return engine::DemoScene::build(parent);
-    engine::Log::error(QStringLiteral("Unknown scene '%1'").arg(path));
-    return nullptr;
+    const bool known = engine::SceneRegistry::registered_paths().contains(path) ||
+                       QFileInfo::exists(engine::SceneRegistry::description_file(path));
+    if (!known) {
+        engine::Log::error(
+            QStringLiteral("Unknown scene '%1': no class registers it and it has no description").arg(path));
+        return nullptr;
+    }
+    engine::Node* scene = engine::SceneRegistry::instance(path);  // logs its own fault
+    if (scene) parent->add_child(scene);
+    return scene;
 }
 
 }  // namespace
