@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "engine/InputDispatcher.h"
 #include "engine/PanelStyle.h"
 #include "engine/Picture.h"
 
@@ -46,6 +47,15 @@ void Slider::set_value_from_local_x(double x) {
     if (!editable_) return;
     const double span = std::max(1.0, get_size().width() - GRABBER);
     set_value(min_ + std::clamp((x - GRABBER / 2) / span, 0.0, 1.0) * (max_ - min_));
+}
+
+void Slider::_gui_input(InputEvent& e) {
+    if (InputDispatcher::is_gesture_button(e)) {
+        grabbed_ = e.pressed && editable_;
+        if (grabbed_) set_value_from_local_x(to_local(e.position).x());
+    } else if (grabbed_ && e.is_motion()) {
+        set_value_from_local_x(to_local(e.position).x());
+    }
 }
 
 void Slider::draw(QPainter& painter) {

@@ -7,7 +7,8 @@ namespace engine {
 
 class Picture;
 
-// A horizontal slider between a minimum and a maximum, snapped to a step.
+// A horizontal slider between a minimum and a maximum, snapped to a step. A press on it moves the
+// grabber under the pointer and the held pointer keeps moving it until the release.
 class Slider : public Control {
     Q_OBJECT
     Q_PROPERTY(double min_value READ get_min WRITE set_min)
@@ -34,6 +35,9 @@ public:
 
     void draw(QPainter& painter) override;
 
+    void _gui_input(InputEvent& event) override;
+    bool is_grabbed() const { return grabbed_; }
+
 signals:
     void value_changed(double value);
 
@@ -41,6 +45,7 @@ private:
     double clean(double v) const;
     double min_ = 0, max_ = 100, step_ = 1, value_ = 0;
     bool editable_ = true;
+    bool grabbed_ = false;
     std::shared_ptr<Picture> groove_, grabber_;
 };
 
