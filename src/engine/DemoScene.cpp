@@ -101,14 +101,16 @@ const QColor ROOM_COLOURS[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f
                                QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8), QColor(0x7b, 0x4b, 0x9a),
                                QColor(0x1d, 0x1a, 0x1a)};
 
-// A dragged card is drawn and hit above everything; one resting on the altar stays above it.
+// A carried card is lifted onto the scene's top level, in front of everything; a card resting on the
+// altar stays there, above it.
 constexpr int LIFTED_Z = 100;
 constexpr int RESTING_Z = 1;
 const QColor ALTAR_DIM(150, 150, 150);
 
-// Lets the mouse or a finger carry `card` about: it lifts to the front while held, lights the altar
-// while over it, and comes to rest on the altar, or goes back where it was picked up.
-void make_draggable(Sprite* card, const QString& title, Area* target, CanvasItem* altar, Label* status) {
+// Lets the mouse or a finger carry `card` about: it lifts to the front while dragged, lights the
+// altar while over it, and comes to rest on the altar, or goes back where it was picked up.
+void make_draggable(Sprite* card, const QString& title, CanvasItem* top, Area* target, CanvasItem* altar,
+                    Label* status) {
     auto* grab = new Area;
     grab->set_name(QStringLiteral("Grab"));
     grab->set_rect(card->get_rect());
@@ -117,11 +119,14 @@ void make_draggable(Sprite* card, const QString& title, Area* target, CanvasItem
     grab->set_input_pickable(true);
     card->add_child(grab);
     struct Grip {
+        QPointer<Node> home_parent;
+        int home_index = 0;
         QPointF home;
         int z = 0;
-        bool held = false;
+        bool lifted = false;
     };
     auto grip = std::make_shared<Grip>();
+    const QPointer<CanvasItem> top_ref = top;
     const QPointer<Area> target_ref = target;
     const QPointer<CanvasItem> altar_ref = altar;
     const QPointer<Label> status_ref = status;
@@ -133,29 +138,50 @@ void make_draggable(Sprite* card, const QString& title, Area* target, CanvasItem
     auto light = [altar_ref](bool on) {
         if (altar_ref) altar_ref->set_modulate(on ? QColor(Qt::white) : ALTAR_DIM);
     };
+    // Drawing stacks a child among its siblings only, so lifting means moving to the top level.
+    auto lift = [card, grip, top_ref] {
+        grip->home_parent = card->get_parent();
+        grip->home_index = card->get_index();
+        grip->home = card->get_position();
+        grip->z = card->get_z_index();
+        grip->lifted = true;
+        if (top_ref && card->get_parent() != top_ref) {
+            const QPointF at = card->get_global_position();
+            card->reparent(top_ref);
+            card->set_global_position(at);
+            // The hand closes up behind the card.
+            if (auto* row = qobject_cast<RowContainer*>(grip->home_parent.data())) row->queue_layout();
+        } else if (top_ref) {
+            top_ref->move_child(card, top_ref->get_child_count() - 1);
+        }
+        card->set_z_index(LIFTED_Z);
+    };
+    auto put_back = [card, grip] {
+        if (Node* home = grip->home_parent) {
+            if (home != card->get_parent()) card->reparent(home);
+            home->move_child(card, std::min(grip->home_index, home->get_child_count() - 1));
+        }
+        card->set_position(grip->home);
+        card->set_z_index(grip->z);
+    };
     QObject::connect(grab, &Area::input_event, grab, [=](InputEvent* e) {
-        if (InputDispatcher::is_gesture_button(*e) && e->pressed) {
-            grip->home = card->get_position();
-            grip->z = card->get_z_index();
-            grip->held = true;
-            card->set_z_index(LIFTED_Z);
-        } else if (e->type == InputEvent::Type::Drag && grip->held) {
+        if (e->type == InputEvent::Type::Drag) {
+            if (!grip->lifted) lift();
             card->set_global_position(card->get_global_position() + e->relative);
             light(over_target());
-        } else if (InputDispatcher::is_gesture_button(*e) && grip->held) {
-            grip->held = false;
-            if (e->was_dragged && over_target()) {
+        } else if (InputDispatcher::is_gesture_button(*e) && !e->pressed && grip->lifted) {
+            grip->lifted = false;
+            if (over_target()) {
                 const QPointF centre = card->get_global_transform().mapRect(card->get_rect()).center();
                 card->set_global_position(card->get_global_position() +
                                           target_ref->get_global_bounds().center() - centre);
                 card->set_z_index(RESTING_Z);
                 if (status_ref) status_ref->set_text(QStringLiteral("%1 rests on the altar").arg(title));
             } else {
-                card->set_position(grip->home);
-                card->set_z_index(grip->z);
+                put_back();
             }
             light(false);
-        } else {
+        } else if (!InputDispatcher::is_gesture_button(*e)) {
             return;
         }
         e->set_handled();
@@ -458,12 +484,12 @@ void DemoScene::add_play(CanvasItem* root) {
     const char* titles[] = {"Sword", "Potion", "Torch", "Skeleton", "Wall", "Coin", "Scroll"};
     for (int i = 0; i < 7; ++i)
         if (auto* card = root->get_node_as<Sprite>(QStringLiteral("Hand/Card%1").arg(i)))
-            make_draggable(card, QLatin1String(titles[i]), target, altar, status);
+            make_draggable(card, QLatin1String(titles[i]), root, target, altar, status);
     const std::pair<const char*, const char*> big[] = {
         {"Burning", "The ghoul"}, {"Grey", "The crypt"}, {"Turning", "The turning card"}};
     for (const auto& [name, title] : big)
         if (auto* card = root->get_node_as<Sprite>(QLatin1String(name)))
-            make_draggable(card, QLatin1String(title), target, altar, status);
+            make_draggable(card, QLatin1String(title), root, target, altar, status);
 
     // The widgets say what they got.
     auto say = [status](const QString& text) { status->set_text(text); };
