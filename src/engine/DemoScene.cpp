@@ -173,8 +173,7 @@ void make_draggable(Sprite* card, const QString& title, CanvasItem* top, Area* t
             grip->lifted = false;
             if (over_target()) {
                 const QPointF centre = card->get_global_transform().mapRect(card->get_rect()).center();
-                card->set_global_position(card->get_global_position() +
-                                          target_ref->get_global_bounds().center() - centre);
+                card->set_global_position(card->get_global_position() + DemoScene::ALTAR_SLOT - centre);
                 card->set_z_index(RESTING_Z);
                 if (status_ref) status_ref->set_text(QStringLiteral("%1 rests on the altar").arg(title));
             } else {
@@ -472,7 +471,7 @@ void DemoScene::add_play(CanvasItem* root) {
     auto* status =
         add(altar, new Label(QStringLiteral("Drag a card onto the altar")), QStringLiteral("Status"));
     status->set_position(QPointF(16, 10));
-    status->set_size(ALTAR_RECT.size() - QSizeF(32, 20));
+    status->set_size(QSizeF(ALTAR_SLOT.x() - ALTAR_RECT.left() - 80, ALTAR_RECT.height() - 20));
     status->set_font_size(26);
     status->set_bold(true);
     status->set_font_color(QColor(0x2b, 0x1d, 0x12));

@@ -25,6 +25,8 @@ public:
     static constexpr double CARD_W = 250, CARD_H = 350;
     static constexpr uint32_t DROP_LAYER = 1u << 4;
     static constexpr QRectF ALTAR_RECT{1200, 905, 400, 130};
+    // Where a card dropped on the altar comes to rest (its centre), beside the status line.
+    static constexpr QPointF ALTAR_SLOT{1520, 970};
     // Builds the scene under `parent` and returns its root.
     static CanvasItem* build(Node* parent);
     // A simple card face: frame, title band, a kind mark, stat badges (SVG made here).

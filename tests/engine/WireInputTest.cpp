@@ -202,13 +202,13 @@ TEST_F(WireDemo, ACardCarriedOntoTheAltarLightsItLiftsToTheFrontAndRestsThere) {
     input().mouse_release(to);
     advance(1.0 / 60);
     EXPECT_EQ(status->get_text(), QStringLiteral("Sword rests on the altar"));
-    EXPECT_NEAR(card_center(sword).x(), to.x(), 0.5);
-    EXPECT_NEAR(card_center(sword).y(), to.y(), 0.5);
+    EXPECT_NEAR(card_center(sword).x(), engine::DemoScene::ALTAR_SLOT.x(), 0.5);
+    EXPECT_NEAR(card_center(sword).y(), engine::DemoScene::ALTAR_SLOT.y(), 0.5);
     EXPECT_EQ(altar->get_modulate(), dim);
 
     // It is drawn over the altar, not under it: the altar's upper band, clear of the text, changed.
     const QImage after = render();
-    const QRect band(int(to.x()) - 45, 912, 90, 24);
+    const QRect band(int(engine::DemoScene::ALTAR_SLOT.x()) - 45, 912, 90, 24);
     int changed = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = band.left(); x <= band.right(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
