@@ -36,7 +36,12 @@ public:
     void draw(QPainter& painter) override;
 
     void _gui_input(InputEvent& event) override;
+    void _mouse_entered() override { set_hovered(true); }
+    void _mouse_exited() override { set_hovered(false); }
     bool is_grabbed() const { return grabbed_; }
+    // The grabber shows lighter while the pointer is over the slider or holds it.
+    bool is_hovered() const { return hovered_; }
+    void set_hovered(bool h);
 
 signals:
     void value_changed(double value);
@@ -46,7 +51,8 @@ private:
     double min_ = 0, max_ = 100, step_ = 1, value_ = 0;
     bool editable_ = true;
     bool grabbed_ = false;
-    std::shared_ptr<Picture> groove_, grabber_;
+    bool hovered_ = false;
+    std::shared_ptr<Picture> groove_, grabber_, grabber_hot_;
 };
 
 }  // namespace engine

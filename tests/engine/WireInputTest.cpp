@@ -12,7 +12,9 @@
 #include "engine/InputDispatcher.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
+#include "engine/MouseCursors.h"
 #include "engine/NinePatch.h"
+#include "engine/Picture.h"
 #include "engine/ScrollBox.h"
 #include "engine/Slider.h"
 #include "engine/Sprite.h"
@@ -99,6 +101,14 @@ TEST_F(WireInput, SlidersFollowThePressAndTheHeldPointerUntilTheRelease) {
     s->set_editable(false);
     click_at(QPointF(115, 315));
     EXPECT_DOUBLE_EQ(s->get_value(), 100);
+
+    // The grabber lights up under the pointer.
+    input().mouse_move(QPointF(900, 900));
+    EXPECT_FALSE(s->is_hovered());
+    const QImage cold = render().copy(380, 300, 50, 30);
+    input().mouse_move(QPointF(200, 315));
+    EXPECT_TRUE(s->is_hovered());
+    EXPECT_NE(render().copy(380, 300, 50, 30), cold);
 }
 
 TEST_F(WireInput, ScrollBoxesScrollByWheelAndDragAndHitChildrenOnlyWhereTheyAreDrawn) {
@@ -160,6 +170,27 @@ TEST_F(WireInput, KeysAndLongPressesReachNodesAsActionsAndGestures) {
     click(panel);
     EXPECT_EQ(long_presses, 1);
     EXPECT_FALSE(long_release);
+}
+
+// The program's cursors come from the shipped art, the attack one held at the sword's tip.
+TEST(WireCursors, TheCursorArtRendersAtFileSizeAndTheAttackCursorHoldsItsHotSpot) {
+    const struct {
+        const char* file;
+        QSize size;
+    } art[] = {{"gauntlet01.svg", {203, 135}}, {"gauntlet02.svg", {203, 135}}, {"sword01.svg", {300, 280}}};
+    QImage images[3];
+    for (int i = 0; i < 3; ++i) {
+        auto picture =
+            engine::Picture::load(QStringLiteral("assets/art/ui/cursors/") + QLatin1String(art[i].file));
+        images[i] = picture->image(1.0);
+        EXPECT_EQ(images[i].size(), art[i].size) << art[i].file;
+    }
+    engine::MouseCursors cursors;
+    cursors.set_images(images[0], images[1], images[2]);
+    cursors.update_for_scale(QPointF(1.5, 1.5));  // a window at 1.5 shows the art at file size
+    EXPECT_EQ(cursors.image(Qt::PointingHandCursor).size(), QSize(256, 239));  // capped at 256
+    EXPECT_EQ(cursors.cursor(Qt::PointingHandCursor).hotSpot(), engine::MouseCursors::ATTACK_HOT_SPOT);
+    EXPECT_EQ(cursors.image(Qt::ArrowCursor).size(), QSize(203, 135));
 }
 
 class WireDemo : public WireInput {
