@@ -1,11 +1,15 @@
 #include "engine/DemoScene.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QQuaternion>
+#include <algorithm>
 
+#include "engine/Area.h"
 #include "engine/Button.h"
 #include "engine/CheckBox.h"
 #include "engine/DieView.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Light2D.h"
 #include "engine/Material.h"
@@ -96,6 +100,92 @@ QString esc(QString s) {
 const QColor ROOM_COLOURS[] = {QColor(0xb3, 0x36, 0x2c), QColor(0xd9, 0xb0, 0x2f), QColor(0xe9, 0xe4, 0xd8),
                                QColor(0x4c, 0x8a, 0x3f), QColor(0x38, 0x67, 0xa8), QColor(0x7b, 0x4b, 0x9a),
                                QColor(0x1d, 0x1a, 0x1a)};
+
+// A carried card is lifted onto the scene's top level, in front of everything; a card resting on the
+// altar stays there, above it.
+constexpr int LIFTED_Z = 100;
+constexpr int RESTING_Z = 1;
+const QColor ALTAR_DIM(150, 150, 150);
+
+// Lets the mouse or a finger carry `card` about: it lifts to the front while dragged, lights the
+// altar while over it, and comes to rest on the altar, or goes back where it was picked up.
+void make_draggable(Sprite* card, const QString& title, CanvasItem* top, Area* target, CanvasItem* altar,
+                    Label* status) {
+    auto* grab = new Area;
+    grab->set_name(QStringLiteral("Grab"));
+    grab->set_rect(card->get_rect());
+    grab->set_collision_layer(0);
+    grab->set_collision_mask(DemoScene::DROP_LAYER);
+    grab->set_input_pickable(true);
+    card->add_child(grab);
+    struct Grip {
+        QPointer<Node> home_parent;
+        int home_index = 0;
+        QPointF home;
+        int z = 0;
+        bool lifted = false;
+    };
+    auto grip = std::make_shared<Grip>();
+    const QPointer<CanvasItem> top_ref = top;
+    const QPointer<Area> target_ref = target;
+    const QPointer<CanvasItem> altar_ref = altar;
+    const QPointer<Label> status_ref = status;
+    auto over_target = [grab, target_ref] {
+        if (!target_ref) return false;
+        const std::vector<Area*> under = grab->get_overlapping_areas();
+        return std::find(under.begin(), under.end(), target_ref.data()) != under.end();
+    };
+    auto light = [altar_ref](bool on) {
+        if (altar_ref) altar_ref->set_modulate(on ? QColor(Qt::white) : ALTAR_DIM);
+    };
+    // Drawing stacks a child among its siblings only, so lifting means moving to the top level.
+    auto lift = [card, grip, top_ref] {
+        grip->home_parent = card->get_parent();
+        grip->home_index = card->get_index();
+        grip->home = card->get_position();
+        grip->z = card->get_z_index();
+        grip->lifted = true;
+        if (top_ref && card->get_parent() != top_ref) {
+            const QPointF at = card->get_global_position();
+            card->reparent(top_ref);
+            card->set_global_position(at);
+            // The hand closes up behind the card.
+            if (auto* row = qobject_cast<RowContainer*>(grip->home_parent.data())) row->queue_layout();
+        } else if (top_ref) {
+            top_ref->move_child(card, top_ref->get_child_count() - 1);
+        }
+        card->set_z_index(LIFTED_Z);
+    };
+    auto put_back = [card, grip] {
+        if (Node* home = grip->home_parent) {
+            if (home != card->get_parent()) card->reparent(home);
+            home->move_child(card, std::min(grip->home_index, home->get_child_count() - 1));
+        }
+        card->set_position(grip->home);
+        card->set_z_index(grip->z);
+    };
+    QObject::connect(grab, &Area::input_event, grab, [=](InputEvent* e) {
+        if (e->type == InputEvent::Type::Drag) {
+            if (!grip->lifted) lift();
+            card->set_global_position(card->get_global_position() + e->relative);
+            light(over_target());
+        } else if (InputDispatcher::is_gesture_button(*e) && !e->pressed && grip->lifted) {
+            grip->lifted = false;
+            if (over_target()) {
+                const QPointF centre = card->get_global_transform().mapRect(card->get_rect()).center();
+                card->set_global_position(card->get_global_position() + DemoScene::ALTAR_SLOT - centre);
+                card->set_z_index(RESTING_Z);
+                if (status_ref) status_ref->set_text(QStringLiteral("%1 rests on the altar").arg(title));
+            } else {
+                put_back();
+            }
+            light(false);
+        } else if (!InputDispatcher::is_gesture_button(*e)) {
+            return;
+        }
+        e->set_handled();
+    });
+}
 
 }  // namespace
 
@@ -313,7 +403,6 @@ CanvasItem* DemoScene::build(Node* parent) {
     end_turn->set_text(QStringLiteral("End Turn"));
     end_turn->set_position(QPointF(1640, 960));
     end_turn->set_size(QSizeF(220, 70));
-    end_turn->set_hovered(true);
 
     auto* check = add(root, new CheckBox, QStringLiteral("Sound"));
     check->set_text(QStringLiteral("Sound effects"));
@@ -356,7 +445,64 @@ CanvasItem* DemoScene::build(Node* parent) {
     icon_card->set_scale(QPointF(0.3, 0.3));
     icon_card->set_rotation_degrees(-12);
     icon->render_now();
+
+    add_play(root);
     return root;
+}
+
+void DemoScene::add_play(CanvasItem* root) {
+    auto add = [](Node* p, auto* n, const QString& name) {
+        n->set_name(name);
+        p->add_child(n);
+        return n;
+    };
+    // The drop target: a panel that lights up while a card is carried over it.
+    auto* altar = add(root, new NinePatch, QStringLiteral("Altar"));
+    altar->set_texture(parchment_texture());
+    altar->set_patch_margins(QMarginsF(20, 20, 20, 20));
+    altar->set_position(ALTAR_RECT.topLeft());
+    altar->set_size(ALTAR_RECT.size());
+    altar->set_modulate(ALTAR_DIM);
+    altar->set_mouse_filter(Control::MouseFilter::Ignore);
+    auto* target = add(altar, new Area, QStringLiteral("Target"));
+    target->set_rect(QRectF(QPointF(), ALTAR_RECT.size()));
+    target->set_collision_layer(DROP_LAYER);
+    target->set_collision_mask(0);
+    auto* status =
+        add(altar, new Label(QStringLiteral("Drag a card onto the altar")), QStringLiteral("Status"));
+    status->set_position(QPointF(16, 10));
+    status->set_size(QSizeF(ALTAR_SLOT.x() - ALTAR_RECT.left() - 80, ALTAR_RECT.height() - 20));
+    status->set_font_size(26);
+    status->set_bold(true);
+    status->set_font_color(QColor(0x2b, 0x1d, 0x12));
+    status->set_align(Label::Align::Center);
+    status->set_valign(Label::Align::Center);
+    status->set_autowrap(true);
+    status->set_mouse_filter(Control::MouseFilter::Ignore);
+
+    const char* titles[] = {"Sword", "Potion", "Torch", "Skeleton", "Wall", "Coin", "Scroll"};
+    for (int i = 0; i < 7; ++i)
+        if (auto* card = root->get_node_as<Sprite>(QStringLiteral("Hand/Card%1").arg(i)))
+            make_draggable(card, QLatin1String(titles[i]), root, target, altar, status);
+    const std::pair<const char*, const char*> big[] = {
+        {"Burning", "The ghoul"}, {"Grey", "The crypt"}, {"Turning", "The turning card"}};
+    for (const auto& [name, title] : big)
+        if (auto* card = root->get_node_as<Sprite>(QLatin1String(name)))
+            make_draggable(card, QLatin1String(title), root, target, altar, status);
+
+    // The widgets say what they got.
+    auto say = [status](const QString& text) { status->set_text(text); };
+    if (auto* b = root->get_node_as<Button>(QStringLiteral("EndTurn")))
+        QObject::connect(b, &Button::pressed, status, [say] { say(QStringLiteral("End Turn pressed")); });
+    if (auto* b = root->get_node_as<Button>(QStringLiteral("Popup/Accept")))
+        QObject::connect(b, &Button::pressed, status, [say] { say(QStringLiteral("Accepted")); });
+    if (auto* c = root->get_node_as<CheckBox>(QStringLiteral("Sound")))
+        QObject::connect(c, &Button::toggled, status, [say](bool on) {
+            say(on ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
+        });
+    if (auto* v = root->get_node_as<Slider>(QStringLiteral("Volume")))
+        QObject::connect(v, &Slider::value_changed, status,
+                         [say](double x) { say(QStringLiteral("Volume %1").arg(x)); });
 }
 
 }  // namespace engine

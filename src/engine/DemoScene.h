@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
+#include <QRectF>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -13,9 +15,18 @@ class Picture;
 // path), a button, a popup with text, a tooltip, a light, particles, both dice, a scrolling list,
 // a row of cards, a slider, a check box, a progress bar and a sub-viewport. Tests, the benchmark
 // and tools/screenshot use it.
+//
+// It can be played with through the input dispatcher: the hand's cards and the three large ones
+// are carried with the mouse or a finger and come to rest on the altar (an Area on DROP_LAYER,
+// which lights up while a card is over it); the buttons, the check box and the slider answer, and
+// the altar's Status label says what happened last.
 class DemoScene {
 public:
     static constexpr double CARD_W = 250, CARD_H = 350;
+    static constexpr uint32_t DROP_LAYER = 1u << 4;
+    static constexpr QRectF ALTAR_RECT{1200, 905, 400, 130};
+    // Where a card dropped on the altar comes to rest (its centre), beside the status line.
+    static constexpr QPointF ALTAR_SLOT{1520, 970};
     // Builds the scene under `parent` and returns its root.
     static CanvasItem* build(Node* parent);
     // A simple card face: frame, title band, a kind mark, stat badges (SVG made here).
@@ -25,6 +36,10 @@ public:
     static std::shared_ptr<Picture> card_back(const QColor& colour, int shape);
     static std::shared_ptr<Picture> board_texture();
     static std::shared_ptr<Picture> parchment_texture();
+
+private:
+    // The drop target, the status line, and the hooks that let the scene be played with.
+    static void add_play(CanvasItem* root);
 };
 
 }  // namespace engine
