@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "core/Global.h"
 #include "core/Version.h"
 #include "engine/Canvas.h"
 #include "engine/DemoScene.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         size = size.scaled(screen->availableSize() * 0.9, Qt::KeepAspectRatio);
     view.resize(size);
     view.show();
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--demo")))
+        core::Global::install(tree.root(), &view);
     tree.start_real_time();
     return QApplication::exec();
 }
