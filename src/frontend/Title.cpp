@@ -26,6 +26,9 @@ const MenuPart MENU_PARTS[] = {{"PlayerData", "Scoring/PlayerData", false},
                                {"Settings", "GameMenu/Settings", false},
                                {"CampaignMenu", "GameMenu/CampaignMenu", false}};
 
+constexpr int TITLE_PX = 120;
+constexpr int VERSION_PX = 36;
+
 }  // namespace
 
 Title::Title() {
@@ -33,11 +36,19 @@ Title::Title() {
     set_size({double(engine::GameView::DESIGN_WIDTH), double(engine::GameView::DESIGN_HEIGHT)});
     auto* title = new engine::Label(QLatin1String(core::GAME_TITLE));
     title->set_name(QStringLiteral("TitleText"));
-    title->set_position({760, 420});
+    title->set_font_size(TITLE_PX);
+    title->set_font_color(QColor(0xd4, 0xa4, 0x3a));
+    title->set_size({double(engine::GameView::DESIGN_WIDTH), TITLE_PX * 1.5});
+    title->set_align(engine::Label::Align::Center);
+    title->set_position({0, 380});
     add_child(title);
     auto* version = new engine::Label(QStringLiteral(" v") + QLatin1String(core::VERSION));
     version->set_name(QStringLiteral("Version"));
-    version->set_position({880, 520});
+    version->set_font_size(VERSION_PX);
+    version->set_font_color(QColor(0xc9, 0xb4, 0x8a));
+    version->set_size({double(engine::GameView::DESIGN_WIDTH), VERSION_PX * 1.5});
+    version->set_align(engine::Label::Align::Center);
+    version->set_position({0, 540});
     add_child(version);
 }
 
