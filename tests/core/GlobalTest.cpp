@@ -12,6 +12,7 @@
 #include "engine/InputDispatcher.h"
 #include "engine/Light2D.h"
 #include "engine/Material.h"
+#include "engine/Particles.h"
 #include "engine/SceneTree.h"
 #include "frontend/GameMenu.h"
 #include "frontend/Hints.h"
@@ -465,6 +466,50 @@ TEST_F(GlobalWorld, HintsHaveTheirTextsAndAreGivenOnce) {
     // A key without text gives nothing and uses nothing up.
     EXPECT_EQ(g->do_hint(QStringLiteral("NoSuchHint")), QString());
     EXPECT_FALSE(g->has_hint(QStringLiteral("NoSuchHint")));
+}
+
+TEST_F(GlobalWorld, ClickTimingOnTheMillisecondClock) {
+    Global* g = start();
+    auto* card = add<engine::Node>(root(), "Card");
+    auto* plain = add<engine::Node>(root(), "Plain");
+    card->setProperty("last_press", qint64(0));
+    advance(1.0);
+    auto press = engine::InputEvent::mouse_button(Qt::LeftButton, true, {0, 0});
+    press.actions = {QStringLiteral("ui_leftclick")};
+    EXPECT_FALSE(g->is_double_click(press, card));
+    advance(0.2);
+    EXPECT_TRUE(g->is_double_click(press, card));
+    advance(0.3);
+    EXPECT_FALSE(g->is_double_click(press, card));
+    EXPECT_FALSE(g->is_double_click(press, plain));
+    EXPECT_FALSE(plain->property("last_press").isValid());
+
+    // A hold that lasts the delay is a long press; one the node ends earlier is not.
+    engine::Task<bool> held = g->is_long_press(press, card);
+    ASSERT_TRUE(run_until([&] { return held.is_done(); }, 1.0));
+    EXPECT_TRUE(held.result());
+    card->setProperty("long_press", false);
+    engine::Task<bool> short_one = g->is_long_press(press, card);
+    advance(0.1);
+    card->setProperty("long_press", false);
+    ASSERT_TRUE(run_until([&] { return short_one.is_done(); }, 1.0));
+    EXPECT_FALSE(short_one.result());
+}
+
+TEST_F(GlobalWorld, ParticleQualityScalesAndRestoresRecordedAmounts) {
+    Global* g = start();
+    auto* p = add<engine::Particles>(root(), "Sparks");
+    p->set_amount(30);
+    g->GPU_PARTICLES = 0.5;
+    g->init_gpu_particles(p);
+    EXPECT_EQ(p->get_amount(), 15);
+    g->GPU_PARTICLES = 0.0;
+    g->update_gpu_particles();
+    EXPECT_FALSE(p->is_visible());
+    g->GPU_PARTICLES = 1.0;
+    g->update_gpu_particles();
+    EXPECT_TRUE(p->is_visible());
+    EXPECT_EQ(p->get_amount(), 30);
 }
 
 }  // namespace
