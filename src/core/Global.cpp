@@ -524,6 +524,19 @@ engine::Task<> Global::fade(engine::Node* node, double duration, double a0, doub
     auto* light = qobject_cast<engine::Light2D*>(node);
     auto* item = qobject_cast<engine::CanvasItem*>(node);
     if (!player && !item) co_return;
+    if (!node->is_inside_tree()) {
+        // Nothing would drive a tween out of the tree: land on the end value.
+        if (player)
+            player->set_linear_volume(a1);
+        else if (light)
+            light->set_energy(a1);
+        else {
+            QColor c = item->get_modulate();
+            c.setAlphaF(float(std::clamp(a1, 0.0, 1.0)));
+            item->set_modulate(c);
+        }
+        co_return;
+    }
     auto* tween = new engine::Tween;
     node->add_child(tween);
     if (player) {
@@ -737,7 +750,7 @@ void Global::update_anim_speed(engine::Node* node) {
 
 engine::Task<> Global::Burn_Dissolve(engine::Node* node, double duration) {
     auto* item = qobject_cast<engine::CanvasItem*>(node);
-    if (!item) co_return;
+    if (!item || !item->is_inside_tree()) co_return;
     std::shared_ptr<engine::Material> material = engine::Material::make(QStringLiteral("burn_dissolve"));
     item->set_material(material);
     auto* tween = new engine::Tween;
@@ -796,7 +809,7 @@ bool Global::is_double_click(const engine::InputEvent& event, engine::Node* node
 }
 
 engine::Task<bool> Global::is_long_press(engine::InputEvent event, engine::Node* node, int delay) {
-    if (!node || !event.is_action_pressed(QStringLiteral("ui_leftclick")) ||
+    if (!node || !node->is_inside_tree() || !event.is_action_pressed(QStringLiteral("ui_leftclick")) ||
         node->property("long_press").toBool())
         co_return false;
     node->setProperty("long_press", true);
