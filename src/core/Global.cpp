@@ -290,7 +290,9 @@ void Global::_exit_tree() {
 }
 
 engine::Task<> Global::start_up() {
-    if (!seeded) engine::Random::rules().randomize();
+    // On a virtual clock (tests, bots) the harness has given the seed, so runs repeat.
+    if (!seeded && get_tree()->clock_mode() == engine::SceneTree::ClockMode::Real)
+        engine::Random::rules().randomize();
     seeded = true;
     load_settings();
     engine::AudioServer& audio = engine::AudioServer::get();

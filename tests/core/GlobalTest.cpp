@@ -13,6 +13,7 @@
 #include "engine/Light2D.h"
 #include "engine/Material.h"
 #include "engine/Particles.h"
+#include "engine/Random.h"
 #include "engine/SceneTree.h"
 #include "frontend/GameMenu.h"
 #include "frontend/Hints.h"
@@ -119,6 +120,14 @@ TEST_F(GlobalWorld, StartUpQueuesTheBoardAheadOfTheGameOnlyWhenASaveExists) {
         EXPECT_NE(g->get_node_or_null(QStringLiteral("Hints")), nullptr);
         g->free();
     }
+}
+
+TEST_F(GlobalWorld, AGivenSeedSurvivesStartUp) {
+    engine::Random::rules().seed(77);
+    const double first = engine::Random(77).randf();
+    Global* g = start();
+    EXPECT_TRUE(g->seeded);
+    EXPECT_EQ(engine::Random::rules().randf(), first);
 }
 
 TEST_F(GlobalWorld, ACopyOrARebuiltRunStopsBeforeTheLoads) {
