@@ -130,6 +130,14 @@ TEST_F(GlobalWorld, AGivenSeedSurvivesStartUp) {
     EXPECT_EQ(engine::Random::rules().randf(), first);
 }
 
+TEST_F(GlobalWorld, CursorsComeFromTheArtAtTheWindowScale) {
+    Global* g = start();
+    // No window: a scale of 1, so the pictures show at 1 / 1.5 of their file size.
+    EXPECT_EQ(g->cursors().image(Qt::ArrowCursor).size(), QSize(135, 90));
+    EXPECT_EQ(g->cursors().image(Qt::CrossCursor).size(), QSize(135, 90));
+    EXPECT_EQ(g->cursors().image(Qt::PointingHandCursor).size(), QSize(200, 187));
+}
+
 TEST_F(GlobalWorld, ACopyOrARebuiltRunStopsBeforeTheLoads) {
     Global* g = start();
     // The copy a restore builds hangs elsewhere: it must not get a loader of its own.
