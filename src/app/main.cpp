@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "core/Global.h"
 #include "core/Version.h"
 #include "engine/AudioServer.h"
 #include "engine/Canvas.h"
@@ -35,30 +36,34 @@ int main(int argc, char** argv) {
     engine::Random::cosmetic().randomize();
     engine::AudioServer::get().use_device_backend();
 
+    const bool demo = QCoreApplication::arguments().contains(QStringLiteral("--demo"));
     int code = 0;
     {
         engine::SceneTree tree(engine::SceneTree::ClockMode::Real);
         // The canvas owns the scene and must outlive the view.
         engine::Canvas canvas(&tree);
         engine::InputDispatcher input(&tree);
-        if (QCoreApplication::arguments().contains(QStringLiteral("--demo")))
-            engine::DemoScene::build(tree.root());
+        if (demo) engine::DemoScene::build(tree.root());
         engine::GameView view(&tree, canvas.scene());
         view.setWindowTitle(
             QStringLiteral("%1 v%2").arg(QLatin1String(core::GAME_TITLE), QLatin1String(core::VERSION)));
-        engine::MouseCursors cursors;
-        cursors.set_images(cursor_image(QStringLiteral("gauntlet01.svg")),
-                           cursor_image(QStringLiteral("gauntlet02.svg")),
-                           cursor_image(QStringLiteral("sword01.svg")));
         // Feeds the window's events to the dispatcher and keeps the cursors at the window's scale.
         engine::ViewInput view_input(&view, &input);
-        view_input.set_cursors(&cursors);
+        engine::MouseCursors demo_cursors;
+        if (demo) {
+            demo_cursors.set_images(cursor_image(QStringLiteral("gauntlet01.svg")),
+                                    cursor_image(QStringLiteral("gauntlet02.svg")),
+                                    cursor_image(QStringLiteral("sword01.svg")));
+            view_input.set_cursors(&demo_cursors);
+        }
         // Open at the design size, or the largest 16:9 size the screen holds.
         QSize size(engine::GameView::DESIGN_WIDTH, engine::GameView::DESIGN_HEIGHT);
         if (QScreen* screen = view.screen())
             size = size.scaled(screen->availableSize() * 0.9, Qt::KeepAspectRatio);
         view.resize(size);
         view.show();
+        // The game itself: the global object starts the program and owns the cursors.
+        if (!demo) view_input.set_cursors(&core::Global::install(tree.root(), &view, &input)->cursors());
         tree.start_real_time();
         code = QApplication::exec();
         tree.stop_real_time();
