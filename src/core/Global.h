@@ -1,16 +1,41 @@
 #pragma once
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "engine/MouseCursors.h"
 #include "engine/Node.h"
+#include "engine/ProgressBar.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Task.h"
 #include "engine/Value.h"
+
+namespace engine {
+class AudioPlayer;
+class CanvasItem;
+class GameView;
+class InputDispatcher;
+class InputEvent;
+class SceneTimer;
+}  // namespace engine
 
 namespace core {
 
 class ResourceQueue;
+
+// What Global::get_resource hands back: the loaded scene, and a new instance of it when asked.
+// A failed load has neither.
+struct LoadedScene {
+    engine::ResourcePtr scene;
+    engine::Node* instance = nullptr;
+    bool ok() const { return scene != nullptr; }
+};
 
 // The one node that lives from program start to program end, "/root/Global": the fixed switches,
 // the settings, the run state, start-up, and the services every screen and card uses.
@@ -100,6 +125,106 @@ public:
 
     QVariantList get_heroes_list() const;
 
+    // ---- Program ----
+    // Adds the global object under the root of the program's tree, tells it its window, and has it
+    // show the title screen once the start-up loads are through.
+    static Global* install(engine::Node* root, engine::GameView* view,
+                           engine::InputDispatcher* input = nullptr);
+    // The global object of a node's tree ("/root/Global"), or null.
+    static Global* of(const engine::Node* node);
+    // True for the object reachable as /root/Global (false for the copy a restore builds).
+    bool is_primary() const;
+
+    // The window; tests and bots run without one.
+    void set_view(engine::GameView* view);
+    engine::GameView* get_view() const;
+    // The input path whose every event passes the general input hook.
+    void set_input_dispatcher(engine::InputDispatcher* input);
+    engine::InputDispatcher* get_input_dispatcher() const;
+    engine::MouseCursors& cursors() { return cursors_; }
+    const engine::MouseCursors& cursors() const { return cursors_; }
+    ResourceQueue* resource_queue() const;
+
+    // Start-up, started when the object is ready in the tree; the event fires once the game scene
+    // is loaded (or start-up stopped early, for a copy or a run being rebuilt).
+    engine::Task<> start_up();
+    engine::Event startup_finished() const { return startup_finished_; }
+    // Shows the title screen under the root once start-up is through.
+    void set_show_title(bool show) { show_title_ = show; }
+
+    Q_INVOKABLE void update_screen();
+    Q_INVOKABLE void update_mouse_cursors();
+    Q_INVOKABLE void _on_Viewport_size_changed(QSize size = {});
+
+    // The scene at `path`, loaded in the background; with ret_inst a new instance of it, with
+    // block_thread a progress bar meanwhile. A failed load completes with nothing (reported).
+    engine::Task<LoadedScene> get_resource(QString path, bool block_thread = false, bool ret_inst = true);
+    // The progress bar of the running get_resource (null when none shows).
+    engine::ProgressBar* get_progress_bar() const { return progress_bar_; }
+
+    // ---- Input ----
+    // The general input hook: sees every event after delivery.
+    void on_input_event(engine::InputEvent* event);
+    Q_INVOKABLE void _on_special_timeout();
+
+    // ---- Services ----
+    bool hookup(QObject* source, const QByteArray& signal, QObject* target, const QByteArray& method,
+                const QVariantList& args = {});
+    bool unhookup(QObject* source, const QByteArray& signal, QObject* target, const QByteArray& method);
+    // Fades a sound player's volume, a light's energy or an item's opacity from a0 to a1. The
+    // tween lives under the node: a node freed mid-fade ends the wait.
+    engine::Task<> fade(engine::Node* node, double duration = 0.3, double a0 = 0.0, double a1 = 1.0);
+    engine::SceneTimer* create_timer(double delay, engine::Node* parent = nullptr);
+    void move_node(engine::Node* node, engine::Node* parent);
+    // Plays the player unless effects crowd: one new effect per SFX_MIN_DELAY, SFX_QUEUE_MAX tracked.
+    bool sfx_request(engine::AudioPlayer* player);
+
+    Q_INVOKABLE void append_log(const QString& line);
+    // Prints the whole log and returns it (the text popup that shows it is the popups' part).
+    Q_INVOKABLE QString display_log();
+
+    Q_INVOKABLE QString get_hint(const QString& key) const;
+    Q_INVOKABLE bool has_hint(const QString& key) const;
+    // The text the first time the profile gives the hint; empty afterwards, without a profile and
+    // for a key that has no text.
+    Q_INVOKABLE QString do_hint(const QString& key);
+
+    bool is_mobile_OS() const;
+    // The operating system's name as the phone test reads it ("Android", "iOS", "OSX", "Linux"...);
+    // tests set another.
+    static QString os_name();
+    static void set_os_name(const QString& name);
+
+    void init_gpu_particles(engine::Node* node, bool top = true);
+    void update_gpu_particles(engine::Node* node = nullptr);
+    void update_light2d(engine::Node* node = nullptr, bool top = true);
+    void update_anim_speed(engine::Node* node = nullptr);
+    engine::Task<> Burn_Dissolve(engine::Node* node, double duration);
+    void all_CanvasItems_use_parent_material(engine::Node* node);
+    // Whether the last pointer position lies inside the control's rectangle.
+    bool is_inside(const engine::Node* node) const;
+    QPointF get_mouse_position() const { return mouse_position_; }
+
+    void sort_cards(engine::Node* deck, const QString& type = QStringLiteral("Loot"));
+    std::optional<int> get_sorted_index(const engine::Node* deck, const engine::Node* card,
+                                        const QString& type = QStringLiteral("Loot"));
+    int get_occurences(const engine::Node* node, const QString& title);
+
+    bool is_double_click(const engine::InputEvent& event, engine::Node* node, int delay = 250);
+    engine::Task<bool> is_long_press(engine::InputEvent event, engine::Node* node, int delay = 250);
+
+    // The dice report of the end screens; returns the printed lines.
+    Q_INVOKABLE QStringList print_die_stats(int sides = 10);
+
+    // The run's game scene (child 0 named "Game"), or null.
+    engine::Node* get_game() const;
+
+    QStringList sfx_queue;
+    // Emitters and lights with the amount or energy they had when first recorded.
+    std::vector<std::pair<QPointer<engine::Node>, int>> gpu_particles;
+    std::vector<std::pair<QPointer<engine::Node>, double>> light2ds;
+    QString game_log;
+
     // Run fields.
     QList<QPointer<engine::Node>> Heroes;
     int campaign = 0;
@@ -113,6 +238,28 @@ public:
     int num_scenes = 0;
     bool game_over = false;
     bool DEBUG = false;
+
+protected:
+    void _ready() override;
+    void _exit_tree() override;
+    void _unhandled_input(engine::InputEvent& event) override;
+
+private:
+    void ensure_children();
+    void debug_keys(engine::InputEvent& event);
+    // Calls a method by name on a node that may not exist yet; nothing happens when it is missing.
+    QVariant call_if_there(const QString& path, const QByteArray& method, const QVariantList& args = {});
+    engine::Task<> light_fade(engine::Node* light, double from, double to, double duration, bool hide_after);
+    engine::Task<> open_title();
+
+    engine::MouseCursors cursors_;
+    QPointer<engine::GameView> view_;
+    QPointer<engine::InputDispatcher> input_;
+    QPointer<engine::ProgressBar> progress_bar_;
+    QPointF mouse_position_;
+    engine::Event startup_finished_;
+    bool started_ = false;
+    bool show_title_ = false;
 
 signals:
     void scene_loaded();

@@ -16,7 +16,9 @@ using engine::ResourcePtr;
 GLOAM_REGISTER_CLASS(ResourceQueue);
 GLOAM_REGISTER_SCENE("Global/ResourceQueue", ResourceQueue);
 
-ResourceQueue::ResourceQueue() { set_name(QStringLiteral("ResourceQueue")); }
+ResourceQueue::ResourceQueue() {
+    set_name(QStringLiteral("ResourceQueue"));
+}
 
 ResourceQueue::~ResourceQueue() {
     // Quitting with loads queued: the worker finishes the stage it is in and stops.
@@ -46,7 +48,9 @@ void ResourceQueue::_exit_tree() {
     join_worker();
 }
 
-void ResourceQueue::set_threaded(bool threaded) { threaded_choice_ = threaded ? 1 : 0; }
+void ResourceQueue::set_threaded(bool threaded) {
+    threaded_choice_ = threaded ? 1 : 0;
+}
 
 void ResourceQueue::_process(double) {
     // One stage a frame, as a worker between frames would roughly manage.
@@ -111,6 +115,13 @@ bool ResourceQueue::is_ready(const QString& path) const {
     std::lock_guard lock(mutex_);
     auto it = pending_.constFind(path);
     return it != pending_.constEnd() && !it->load;
+}
+
+QStringList ResourceQueue::queued_paths() const {
+    std::lock_guard lock(mutex_);
+    QStringList out;
+    for (const auto& load : queue_) out << load->path();
+    return out;
 }
 
 bool ResourceQueue::has_failed(const QString& path) const {

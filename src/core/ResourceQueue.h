@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <climits>
 #include <deque>
@@ -30,6 +31,8 @@ public:
     Q_INVOKABLE int get_stage(const QString& path) const;
     Q_INVOKABLE int get_stage_count(const QString& path) const;
     Q_INVOKABLE bool is_ready(const QString& path) const;
+    // Paths of the loads in progress, in the order the worker takes them.
+    QStringList queued_paths() const;
     // A load that ended without a scene (reported once); cleared when the path is queued again.
     Q_INVOKABLE bool has_failed(const QString& path) const;
     // The loaded scene; blocks the main loop while its load is still in progress.

@@ -2,9 +2,11 @@
 
 #include <QPainter>
 
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/PanelStyle.h"
 #include "engine/Picture.h"
+#include "engine/ScrollBox.h"
 
 namespace engine {
 
@@ -84,6 +86,24 @@ void Button::set_hovered(bool h) {
     if (h == hovered_) return;
     hovered_ = h;
     queue_redraw();
+}
+
+void Button::_gui_input(InputEvent& e) {
+    if (e.type == InputEvent::Type::Drag || (e.type == InputEvent::Type::MouseButton && e.wheel_steps != 0)) {
+        if (ScrollBox* box = ScrollBox::enclosing(this)) {
+            if (e.type == InputEvent::Type::Drag) cancel_press();
+            box->_gui_input(e);
+        }
+        return;
+    }
+    if (!InputDispatcher::is_gesture_button(e)) return;
+    if (e.pressed) {
+        press();
+    } else if (e.was_long_press) {
+        cancel_press();
+    } else {
+        release(has_global_point(e.position));
+    }
 }
 
 void Button::paint_state(QPainter& p, const QSizeF& size, State s) const {

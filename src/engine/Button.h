@@ -9,7 +9,9 @@ namespace engine {
 class Picture;
 
 // A button: pictures for its states (normal, hover, pressed, disabled), or a drawn look with its
-// text. The input dispatcher drives it through press(), release() and set_hovered().
+// text. Pointer input from the dispatcher drives press(), release() and set_hovered(): a left press
+// or a touch presses it, the release over it acts, a long press lets go without acting. Inside a
+// ScrollBox, a drag or a wheel step that starts on the button scrolls the box instead.
 class Button : public Control {
     Q_OBJECT
     Q_PROPERTY(QString text READ get_text WRITE set_text)
@@ -52,6 +54,10 @@ public:
     void cancel_press();
 
     void draw(QPainter& painter) override;
+
+    void _gui_input(InputEvent& event) override;
+    void _mouse_entered() override { set_hovered(true); }
+    void _mouse_exited() override { set_hovered(false); }
 
 signals:
     void button_down();

@@ -1,15 +1,19 @@
 #include "engine/DemoScene.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QQuaternion>
+#include <algorithm>
 
 #include <QPainter>
 #include <cmath>
 
+#include "engine/Area.h"
 #include "engine/Button.h"
 #include "engine/CardFace.h"
 #include "engine/CheckBox.h"
 #include "engine/DieView.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Light2D.h"
 #include "engine/Material.h"
@@ -47,7 +51,7 @@ struct LootCard {
 
 // The demo's loot: one card of every kind, text made up for showing the frames.
 const LootCard LOOT[] = {
-    {"weapon", "Rusted Blade", "+2 damage while you fight a monster in a dark room.", 2, 2, 3},
+    {"weapon", "Sword", "+2 damage while you fight a monster in a dark room.", 2, 2, 3},
     {"potion", "Healing Draught", "Drink it: restore 3 health. Then discard it.", -1, 0, 2},
     {"equipment", "Hooded Lantern", "Look at the top card of any room deck.", -1, 0, 4},
     {"treasure", "Gilded Chalice", "Worth 6 gold when you leave the dungeon alive.", -1, 0, 6},
@@ -55,6 +59,92 @@ const LootCard LOOT[] = {
     {"armor", "Iron Hauberk", "Heavy rings of iron: +2 armour in every fight.", 1, 2, 5},
     {"henchmen", "Torchbearer", "Carries one more loot card for you.", 0, 2, 2},
 };
+
+// A carried card is lifted onto the scene's top level, in front of everything; a card resting on the
+// altar stays there, above it.
+constexpr int LIFTED_Z = 100;
+constexpr int RESTING_Z = 1;
+const QColor ALTAR_DIM(150, 150, 150);
+
+// Lets the mouse or a finger carry `card` about: it lifts to the front while dragged, lights the
+// altar while over it, and comes to rest on the altar, or goes back where it was picked up.
+void make_draggable(Sprite* card, const QString& title, CanvasItem* top, Area* target, CanvasItem* altar,
+                    Label* status) {
+    auto* grab = new Area;
+    grab->set_name(QStringLiteral("Grab"));
+    grab->set_rect(card->get_rect());
+    grab->set_collision_layer(0);
+    grab->set_collision_mask(DemoScene::DROP_LAYER);
+    grab->set_input_pickable(true);
+    card->add_child(grab);
+    struct Grip {
+        QPointer<Node> home_parent;
+        int home_index = 0;
+        QPointF home;
+        int z = 0;
+        bool lifted = false;
+    };
+    auto grip = std::make_shared<Grip>();
+    const QPointer<CanvasItem> top_ref = top;
+    const QPointer<Area> target_ref = target;
+    const QPointer<CanvasItem> altar_ref = altar;
+    const QPointer<Label> status_ref = status;
+    auto over_target = [grab, target_ref] {
+        if (!target_ref) return false;
+        const std::vector<Area*> under = grab->get_overlapping_areas();
+        return std::find(under.begin(), under.end(), target_ref.data()) != under.end();
+    };
+    auto light = [altar_ref](bool on) {
+        if (altar_ref) altar_ref->set_modulate(on ? QColor(Qt::white) : ALTAR_DIM);
+    };
+    // Drawing stacks a child among its siblings only, so lifting means moving to the top level.
+    auto lift = [card, grip, top_ref] {
+        grip->home_parent = card->get_parent();
+        grip->home_index = card->get_index();
+        grip->home = card->get_position();
+        grip->z = card->get_z_index();
+        grip->lifted = true;
+        if (top_ref && card->get_parent() != top_ref) {
+            const QPointF at = card->get_global_position();
+            card->reparent(top_ref);
+            card->set_global_position(at);
+            // The hand closes up behind the card.
+            if (auto* row = qobject_cast<RowContainer*>(grip->home_parent.data())) row->queue_layout();
+        } else if (top_ref) {
+            top_ref->move_child(card, top_ref->get_child_count() - 1);
+        }
+        card->set_z_index(LIFTED_Z);
+    };
+    auto put_back = [card, grip] {
+        if (Node* home = grip->home_parent) {
+            if (home != card->get_parent()) card->reparent(home);
+            home->move_child(card, std::min(grip->home_index, home->get_child_count() - 1));
+        }
+        card->set_position(grip->home);
+        card->set_z_index(grip->z);
+    };
+    QObject::connect(grab, &Area::input_event, grab, [=](InputEvent* e) {
+        if (e->type == InputEvent::Type::Drag) {
+            if (!grip->lifted) lift();
+            card->set_global_position(card->get_global_position() + e->relative);
+            light(over_target());
+        } else if (InputDispatcher::is_gesture_button(*e) && !e->pressed && grip->lifted) {
+            grip->lifted = false;
+            if (over_target()) {
+                const QPointF centre = card->get_global_transform().mapRect(card->get_rect()).center();
+                card->set_global_position(card->get_global_position() + DemoScene::ALTAR_SLOT - centre);
+                card->set_z_index(RESTING_Z);
+                if (status_ref) status_ref->set_text(QStringLiteral("%1 rests on the altar").arg(title));
+            } else {
+                put_back();
+            }
+            light(false);
+        } else if (!InputDispatcher::is_gesture_button(*e)) {
+            return;
+        }
+        e->set_handled();
+    });
+}
 
 }  // namespace
 
@@ -75,7 +165,7 @@ std::shared_ptr<Picture> DemoScene::loot_card(int i) {
 std::shared_ptr<Picture> DemoScene::monster_card() {
     CardFace::Description d;
     d.frame = art(QStringLiteral("cards/frames/monster.svg"));
-    d.title = QStringLiteral("Barrow Ghoul");
+    d.title = QStringLiteral("Barrow Wight");
     d.rules = QStringLiteral("When it wounds a hero, that hero discards a potion.");
     d.stats = {6, 1, 3, 4};
     static std::shared_ptr<Picture> p = CardFace::make(d);
@@ -202,16 +292,17 @@ CanvasItem* DemoScene::build(Node* parent) {
         s->set_position(QPointF(110 + i * 148, 782));
     }
 
-    // A monster with its stats, lit by the torch; a cursed card burning away; a room gone grey;
+    // A monster with its stats, lit by the torch; a defeated one burning away; a room gone grey;
     // a card turning over.
     auto* monster = add(root, new Sprite(monster_card()), QStringLiteral("Monster"));
     monster->set_position(QPointF(200, 500));
     monster->set_scale(QPointF(0.45, 0.45));
-    CardFace::Description cursed;
-    cursed.frame = art(QStringLiteral("cards/frames/loot_cursed.svg"));
-    cursed.title = QStringLiteral("Idol of Rot");
-    cursed.rules = QStringLiteral("You cannot drop this card. Lose 1 health at the start of each turn.");
-    auto* burn = add(root, new Sprite(CardFace::make(cursed)), QStringLiteral("Burning"));
+    CardFace::Description ghoul;
+    ghoul.frame = art(QStringLiteral("cards/frames/monster.svg"));
+    ghoul.title = QStringLiteral("Ghoul");
+    ghoul.rules = QStringLiteral("Defeated: it burns away and leaves 2 gold behind.");
+    ghoul.stats = {4, 0, 2, 2};
+    auto* burn = add(root, new Sprite(CardFace::make(ghoul)), QStringLiteral("Burning"));
     burn->set_position(QPointF(485, 500));
     burn->set_scale(QPointF(0.45, 0.45));
     auto dissolve = Material::make(QStringLiteral("burn_dissolve"));
@@ -232,7 +323,7 @@ CanvasItem* DemoScene::build(Node* parent) {
     // A legendary card flying along a curve into the hand.
     auto* path = add(root, new PathLine, QStringLiteral("Flight"));
     path->add_point(QPointF(110, 1015), {}, QPointF(320, -60));
-    path->add_point(QPointF(1060, 985), QPointF(-320, -60), {});
+    path->add_point(QPointF(960, 985), QPointF(-300, -60), {});
     path->set_line_width(3);
     path->set_line_color(QColor(0xd4, 0xa4, 0x3a, 150));
     auto* follower = add(path, new PathFollower, QStringLiteral("Follower"));
@@ -268,12 +359,12 @@ CanvasItem* DemoScene::build(Node* parent) {
 
     // Both dice, beside the room decks.
     auto* d6 = add(root, new DieView(DieKind::D6), QStringLiteral("D6"));
-    d6->set_position(QPointF(1130, 740));
+    d6->set_position(QPointF(1130, 735));
     d6->set_size(QSizeF(150, 150));
     d6->show_face(5);
     auto* d10 = add(root, new DieView(DieKind::D10), QStringLiteral("D10"));
-    d10->set_position(QPointF(1130, 895));
-    d10->set_size(QSizeF(150, 150));
+    d10->set_position(QPointF(1045, 890));
+    d10->set_size(QSizeF(140, 140));
     d10->set_pose(QQuaternion::fromEulerAngles(25, 40, 10) * d10->renderer().pose_for_face(7));
 
     // A popup panel with a title, formatted text and a button.
@@ -310,26 +401,25 @@ CanvasItem* DemoScene::build(Node* parent) {
     end_turn->set_text(QStringLiteral("End Turn"));
     end_turn->set_position(QPointF(1640, 960));
     end_turn->set_size(QSizeF(220, 70));
-    end_turn->set_hovered(true);
 
     auto* check = add(root, new CheckBox, QStringLiteral("Sound"));
     check->set_text(QStringLiteral("Sound effects"));
-    check->set_position(QPointF(1320, 740));
+    check->set_position(QPointF(1320, 730));
     check->set_size(QSizeF(300, 48));
     check->set_pressed(true);
     auto* slider = add(root, new Slider, QStringLiteral("Volume"));
-    slider->set_position(QPointF(1320, 806));
+    slider->set_position(QPointF(1320, 792));
     slider->set_size(QSizeF(290, 36));
     slider->set_value(65);
     auto* progress = add(root, new ProgressBar, QStringLiteral("Loading"));
-    progress->set_position(QPointF(1320, 862));
+    progress->set_position(QPointF(1320, 845));
     progress->set_size(QSizeF(290, 40));
     progress->set_value(42);
 
     auto* tip = add(root, new TooltipBox, QStringLiteral("Tip"));
     tip->set_max_width(240);
     tip->set_text(QStringLiteral("Drag loot onto a hero to equip it."));
-    tip->popup_at(QPointF(1640, 760));
+    tip->popup_at(QPointF(1640, 745));
 
     // A scrolling list of room backs, scrolled part way down.
     auto* list = add(root, new ScrollBox, QStringLiteral("List"));
@@ -345,16 +435,72 @@ CanvasItem* DemoScene::build(Node* parent) {
 
     // A room mark rendered once off screen.
     auto* icon = add(root, new SubViewport, QStringLiteral("Icon"));
-    icon->set_position(QPointF(1340, 920));
-    icon->set_size(QSizeF(120, 120));
+    icon->set_position(QPointF(1680, 848));
+    icon->set_size(QSizeF(100, 100));
     auto* icon_card =
         add(icon, new Sprite(Picture::load(art(QStringLiteral("common/marks/room_purple.svg")))),
             QStringLiteral("Mark"));
-    icon_card->set_position(QPointF(60, 60));
-    icon_card->set_scale(QPointF(0.8, 0.8));
+    icon_card->set_position(QPointF(50, 50));
+    icon_card->set_scale(QPointF(0.65, 0.65));
     icon_card->set_rotation_degrees(-12);
     icon->render_now();
+
+    add_play(root);
     return root;
+}
+
+void DemoScene::add_play(CanvasItem* root) {
+    auto add = [](Node* p, auto* n, const QString& name) {
+        n->set_name(name);
+        p->add_child(n);
+        return n;
+    };
+    // The drop target: a panel that lights up while a card is carried over it.
+    auto* altar = add(root, new NinePatch, QStringLiteral("Altar"));
+    altar->set_texture(parchment_texture());
+    altar->set_patch_margins(QMarginsF(20, 20, 20, 20));
+    altar->set_position(ALTAR_RECT.topLeft());
+    altar->set_size(ALTAR_RECT.size());
+    altar->set_modulate(ALTAR_DIM);
+    altar->set_mouse_filter(Control::MouseFilter::Ignore);
+    auto* target = add(altar, new Area, QStringLiteral("Target"));
+    target->set_rect(QRectF(QPointF(), ALTAR_RECT.size()));
+    target->set_collision_layer(DROP_LAYER);
+    target->set_collision_mask(0);
+    auto* status =
+        add(altar, new Label(QStringLiteral("Drag a card onto the altar")), QStringLiteral("Status"));
+    status->set_position(QPointF(16, 10));
+    status->set_size(QSizeF(ALTAR_SLOT.x() - ALTAR_RECT.left() - 80, ALTAR_RECT.height() - 20));
+    status->set_font_size(26);
+    status->set_bold(true);
+    status->set_font_color(QColor(0x2b, 0x1d, 0x12));
+    status->set_align(Label::Align::Center);
+    status->set_valign(Label::Align::Center);
+    status->set_autowrap(true);
+    status->set_mouse_filter(Control::MouseFilter::Ignore);
+
+    for (int i = 0; i < 7; ++i)
+        if (auto* card = root->get_node_as<Sprite>(QStringLiteral("Hand/Card%1").arg(i)))
+            make_draggable(card, QLatin1String(LOOT[i].title), root, target, altar, status);
+    const std::pair<const char*, const char*> big[] = {
+        {"Burning", "The ghoul"}, {"Grey", "The crypt"}, {"Turning", "The turning card"}};
+    for (const auto& [name, title] : big)
+        if (auto* card = root->get_node_as<Sprite>(QLatin1String(name)))
+            make_draggable(card, QLatin1String(title), root, target, altar, status);
+
+    // The widgets say what they got.
+    auto say = [status](const QString& text) { status->set_text(text); };
+    if (auto* b = root->get_node_as<Button>(QStringLiteral("EndTurn")))
+        QObject::connect(b, &Button::pressed, status, [say] { say(QStringLiteral("End Turn pressed")); });
+    if (auto* b = root->get_node_as<Button>(QStringLiteral("Popup/Accept")))
+        QObject::connect(b, &Button::pressed, status, [say] { say(QStringLiteral("Accepted")); });
+    if (auto* c = root->get_node_as<CheckBox>(QStringLiteral("Sound")))
+        QObject::connect(c, &Button::toggled, status, [say](bool on) {
+            say(on ? QStringLiteral("Sound on") : QStringLiteral("Sound off"));
+        });
+    if (auto* v = root->get_node_as<Slider>(QStringLiteral("Volume")))
+        QObject::connect(v, &Slider::value_changed, status,
+                         [say](double x) { say(QStringLiteral("Volume %1").arg(x)); });
 }
 
 }  // namespace engine

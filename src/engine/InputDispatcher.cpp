@@ -19,6 +19,15 @@ double distance(const QPointF& a, const QPointF& b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
+// Whether an ancestor that clips its children hides the point.
+bool clipped_out(const Node* n, const QPointF& pos) {
+    for (Node* p = n->get_parent(); p; p = p->get_parent()) {
+        auto* c = qobject_cast<CanvasItem*>(p);
+        if (c && c->clips_children() && !c->draw_bounds().contains(c->to_local(pos))) return true;
+    }
+    return false;
+}
+
 Control* parent_control(Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
         if (auto* c = qobject_cast<Control*>(p)) return c;
@@ -210,10 +219,12 @@ Node* InputDispatcher::hit_test(const QPointF& pos, const std::vector<Entry>& or
         Node* n = e.node.data();
         if (auto* c = qobject_cast<Control*>(n)) {
             if (c->get_mouse_filter() != Control::MouseFilter::Ignore && c->is_visible_in_tree() &&
-                c->has_global_point(pos))
+                c->has_global_point(pos) && !clipped_out(c, pos))
                 return c;
         } else if (auto* a = qobject_cast<Area*>(n)) {
-            if (a->is_input_pickable() && a->is_visible_in_tree() && a->has_global_point(pos)) return a;
+            if (a->is_input_pickable() && a->is_visible_in_tree() && a->has_global_point(pos) &&
+                !clipped_out(a, pos))
+                return a;
         }
     }
     return nullptr;

@@ -82,7 +82,13 @@ public:
     Control* get_hovered_control() const { return hovered_.data(); }
 
     // The front-most receiver of the gui pass at a design point: a Control or a pickable Area.
+    // A point outside an ancestor that clips its children (a ScrollBox) misses what it clips.
     Node* hit_test(const QPointF& pos) const;
+    // Whether the event is a press or release of the gesture's pointer (left button, first finger).
+    static bool is_gesture_button(const InputEvent& e) {
+        return (e.type == InputEvent::Type::MouseButton && e.button == Qt::LeftButton) ||
+               (e.type == InputEvent::Type::Touch && e.touch_index == 0);
+    }
 
 signals:
     // Every event after delivery (the general input hook).

@@ -1,6 +1,7 @@
 #include "engine/ResourceLoader.h"
 
 #include "engine/Log.h"
+#include "engine/SceneResource.h"
 
 namespace engine {
 
@@ -23,6 +24,9 @@ InteractiveLoad::Status InteractiveLoad::poll() {
 
 ResourceLoader& ResourceLoader::instance() {
     static ResourceLoader loader;
+    // Scenes are the kind every program loads; other kinds register later and are asked first.
+    static const bool scenes = (SceneResource::register_kind(loader), true);
+    (void)scenes;
     return loader;
 }
 
@@ -83,7 +87,9 @@ void ResourceLoader::store(const ResourcePtr& r) {
     cache_.insert(r->path(), r);
 }
 
-bool ResourceLoader::has_cached(const QString& path) const { return cached(path) != nullptr; }
+bool ResourceLoader::has_cached(const QString& path) const {
+    return cached(path) != nullptr;
+}
 
 ResourcePtr ResourceLoader::cached(const QString& path) const {
     std::lock_guard lock(mutex_);

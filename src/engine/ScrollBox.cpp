@@ -33,4 +33,23 @@ void ScrollBox::set_scroll(const QPointF& offset) {
     child_transform_changed();
 }
 
+void ScrollBox::_gui_input(InputEvent& e) {
+    if (e.type == InputEvent::Type::MouseButton && e.wheel_steps != 0) {
+        const QPointF m = get_max_scroll();
+        const double d = -e.wheel_steps * WHEEL_STEP;
+        scroll_by(m.y() <= 0 && m.x() > 0 ? QPointF(d, 0) : QPointF(0, d));
+        e.set_handled();
+    } else if (e.type == InputEvent::Type::Drag) {
+        // The content follows the pointer, in the box's own units whatever its scale.
+        scroll_by(to_local(e.position - e.relative) - to_local(e.position));
+        e.set_handled();
+    }
+}
+
+ScrollBox* ScrollBox::enclosing(const Node* n) {
+    for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
+        if (auto* box = qobject_cast<ScrollBox*>(p)) return box;
+    return nullptr;
+}
+
 }  // namespace engine

@@ -3,13 +3,18 @@
 
 namespace engine {
 
-// A clipped window onto its children, moved by a scroll offset (never past the content).
+// A clipped window onto its children, moved by a scroll offset (never past the content). The wheel
+// scrolls it (vertically, or across when the content is only wider), and so does a drag that
+// starts on it; children are hit where they are drawn, and only inside the box.
 class ScrollBox : public Control {
     Q_OBJECT
     Q_PROPERTY(int scroll_horizontal READ get_scroll_horizontal WRITE set_scroll_horizontal)
     Q_PROPERTY(int scroll_vertical READ get_scroll_vertical WRITE set_scroll_vertical)
 
 public:
+    // Design pixels one wheel step scrolls.
+    static constexpr double WHEEL_STEP = 60.0;
+
     QPointF get_scroll() const { return scroll_; }
     void set_scroll(const QPointF& offset);
     void scroll_by(const QPointF& delta) { set_scroll(scroll_ + delta); }
@@ -25,6 +30,10 @@ public:
         return QTransform::fromTranslate(-scroll_.x(), -scroll_.y());
     }
     bool clips_children() const override { return true; }
+
+    void _gui_input(InputEvent& event) override;
+    // The nearest ScrollBox above `n` (null when none).
+    static ScrollBox* enclosing(const Node* n);
 
 private:
     QPointF scroll_;

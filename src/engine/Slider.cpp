@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "engine/InputDispatcher.h"
 #include "engine/PanelStyle.h"
 #include "engine/Picture.h"
 
@@ -48,6 +49,22 @@ void Slider::set_value_from_local_x(double x) {
     set_value(min_ + std::clamp((x - GRABBER / 2) / span, 0.0, 1.0) * (max_ - min_));
 }
 
+void Slider::set_hovered(bool h) {
+    if (h == hovered_) return;
+    hovered_ = h;
+    queue_redraw();
+}
+
+void Slider::_gui_input(InputEvent& e) {
+    if (InputDispatcher::is_gesture_button(e)) {
+        if (grabbed_ != (e.pressed && editable_)) queue_redraw();
+        grabbed_ = e.pressed && editable_;
+        if (grabbed_) set_value_from_local_x(to_local(e.position).x());
+    } else if (grabbed_ && e.is_motion()) {
+        set_value_from_local_x(to_local(e.position).x());
+    }
+}
+
 void Slider::draw(QPainter& painter) {
     const QSizeF size = get_size();
     if (size.isEmpty()) return;
@@ -60,17 +77,20 @@ void Slider::draw(QPainter& painter) {
                                   PanelStyle::STONE_LIGHT, 6);
             },
             QStringLiteral("slider groove"));
-    if (!grabber_)
-        grabber_ = Picture::from_painter(
+    auto grabber = [](const QColor& fill) {
+        return Picture::from_painter(
             QSizeF(GRABBER, GRABBER),
-            [](QPainter& p) {
-                PanelStyle::panel(p, QRectF(0, 0, GRABBER, GRABBER), PanelStyle::GOLD, PanelStyle::PARCHMENT,
+            [fill](QPainter& p) {
+                PanelStyle::panel(p, QRectF(0, 0, GRABBER, GRABBER), fill, PanelStyle::PARCHMENT,
                                   GRABBER / 2);
             },
             QStringLiteral("slider grabber"));
+    };
+    if (!grabber_) grabber_ = grabber(PanelStyle::GOLD);
+    if (!grabber_hot_) grabber_hot_ = grabber(PanelStyle::GOLD.lighter(125));
     draw_picture(painter, *groove_, QRectF(QPointF(0, (size.height() - groove.height()) / 2), groove));
     const double x = get_ratio() * (size.width() - GRABBER);
-    draw_picture(painter, *grabber_,
+    draw_picture(painter, *(hovered_ || grabbed_ ? grabber_hot_ : grabber_),
                  QRectF(QPointF(x, (size.height() - GRABBER) / 2), QSizeF(GRABBER, GRABBER)));
 }
 

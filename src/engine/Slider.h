@@ -7,7 +7,8 @@ namespace engine {
 
 class Picture;
 
-// A horizontal slider between a minimum and a maximum, snapped to a step.
+// A horizontal slider between a minimum and a maximum, snapped to a step. A press on it moves the
+// grabber under the pointer and the held pointer keeps moving it until the release.
 class Slider : public Control {
     Q_OBJECT
     Q_PROPERTY(double min_value READ get_min WRITE set_min)
@@ -34,6 +35,14 @@ public:
 
     void draw(QPainter& painter) override;
 
+    void _gui_input(InputEvent& event) override;
+    void _mouse_entered() override { set_hovered(true); }
+    void _mouse_exited() override { set_hovered(false); }
+    bool is_grabbed() const { return grabbed_; }
+    // The grabber shows lighter while the pointer is over the slider or holds it.
+    bool is_hovered() const { return hovered_; }
+    void set_hovered(bool h);
+
 signals:
     void value_changed(double value);
 
@@ -41,7 +50,9 @@ private:
     double clean(double v) const;
     double min_ = 0, max_ = 100, step_ = 1, value_ = 0;
     bool editable_ = true;
-    std::shared_ptr<Picture> groove_, grabber_;
+    bool grabbed_ = false;
+    bool hovered_ = false;
+    std::shared_ptr<Picture> groove_, grabber_, grabber_hot_;
 };
 
 }  // namespace engine

@@ -116,11 +116,13 @@ struct TaskState : CompletionState {
 template <>
 struct TaskState<void> : CompletionState {};
 
-template <class T, bool Try>
-struct TaskAwaiter : detail::FrameWaiter {
-    std::shared_ptr<TaskState<T>> st;
+// Waits on a latched completion (a task's or an event's). Without Try a lost completion cancels the
+// awaiting frame; with it the frame resumes and is told.
+template <bool Try>
+struct CompletionAwaiter : detail::FrameWaiter {
+    std::shared_ptr<CompletionState> st;
 
-    explicit TaskAwaiter(std::shared_ptr<TaskState<T>> s) : st(std::move(s)) {}
+    explicit CompletionAwaiter(std::shared_ptr<CompletionState> s) : st(std::move(s)) {}
     bool await_ready() const noexcept {
         if (!st) return Try;
         return st->done() || (Try && st->cancelled());
@@ -135,14 +137,21 @@ struct TaskAwaiter : detail::FrameWaiter {
         }
         st->add_waiter(this);
     }
+};
+
+template <class T, bool Try>
+struct TaskAwaiter : CompletionAwaiter<Try> {
+    std::shared_ptr<TaskState<T>> typed;
+
+    explicit TaskAwaiter(std::shared_ptr<TaskState<T>> s) : CompletionAwaiter<Try>(s), typed(std::move(s)) {}
     auto await_resume() {
         if constexpr (Try) {
             if constexpr (std::is_void_v<T>)
-                return st && st->done();
+                return typed && typed->done();
             else
-                return (st && st->done()) ? std::optional<T>(*st->value) : std::optional<T>();
+                return (typed && typed->done()) ? std::optional<T>(*typed->value) : std::optional<T>();
         } else if constexpr (!std::is_void_v<T>) {
-            return *st->value;
+            return *typed->value;
         }
     }
 };
@@ -251,25 +260,10 @@ void TaskPromiseBase<T>::unhandled_exception() {
 // ---- Latched events ----
 
 template <bool Try>
-struct EventAwaiter : detail::FrameWaiter {
-    std::shared_ptr<CompletionState> st;
-    explicit EventAwaiter(std::shared_ptr<CompletionState> s) : st(std::move(s)) {}
-    bool await_ready() const noexcept {
-        if (!st) return Try;
-        return st->done() || (Try && st->cancelled());
-    }
-    template <detail::EnginePromise P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        arm(h.promise());
-        try_mode = Try;
-        if (!st || st->cancelled()) {
-            schedule_frame(ctl, token, true);
-            return;
-        }
-        st->add_waiter(this);
-    }
+struct EventAwaiter : CompletionAwaiter<Try> {
+    using CompletionAwaiter<Try>::CompletionAwaiter;
     auto await_resume() const {
-        if constexpr (Try) return st && st->done();
+        if constexpr (Try) return this->st && this->st->done();
     }
 };
 

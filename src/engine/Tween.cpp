@@ -84,6 +84,19 @@ QVariant Tween::lerp(const QVariant& a, const QVariant& b, double t) {
     }
 }
 
+Tween::Track Tween::make_track(QObject* target, const QVariant& from, const QVariant& to, double duration,
+                              Trans trans, Ease e, double delay) {
+    Track t;
+    t.target = target;
+    t.from = from;
+    t.to = to;
+    t.duration = duration;
+    t.delay = delay;
+    t.trans = trans;
+    t.ease = e;
+    return t;
+}
+
 bool Tween::add(Track t) {
     if (!(t.duration >= 0) || !(t.delay >= 0)) {
         Log::error(QStringLiteral("Tween '%1': negative or invalid duration").arg(get_name()));
@@ -100,30 +113,16 @@ bool Tween::interpolate_property(QObject* target, const QByteArray& property, co
                        .arg(get_name(), QString::fromLatin1(property)));
         return false;
     }
-    Track t;
-    t.target = target;
+    Track t = make_track(target, from, to, duration, trans, e, delay);
     t.property = property;
-    t.from = from;
     t.from_current = !from.isValid();
-    t.to = to;
-    t.duration = duration;
-    t.delay = delay;
-    t.trans = trans;
-    t.ease = e;
     return add(std::move(t));
 }
 
 bool Tween::interpolate_method(QObject* context, std::function<void(const QVariant&)> step, const QVariant& from,
                                const QVariant& to, double duration, Trans trans, Ease e, double delay) {
-    Track t;
-    t.target = context;
+    Track t = make_track(context, from, to, duration, trans, e, delay);
     t.step = std::move(step);
-    t.from = from;
-    t.to = to;
-    t.duration = duration;
-    t.delay = delay;
-    t.trans = trans;
-    t.ease = e;
     return add(std::move(t));
 }
 

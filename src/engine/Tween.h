@@ -76,6 +76,8 @@ private:
         Ease ease = Ease::InOut;
         bool started = false, finished = false;
     };
+    static Track make_track(QObject* target, const QVariant& from, const QVariant& to, double duration,
+                            Trans trans, Ease e, double delay);
     bool add(Track t);
     void apply(Track& t, double local_time);
 

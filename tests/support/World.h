@@ -1,8 +1,10 @@
 #pragma once
 // The headless world: a scene tree on a virtual clock, a fixed seed, a temporary user data folder
-// and a log that counts error lines.
+// and a log that counts error lines. Its input helpers go through the engine's input dispatcher,
+// as the window's events do: positions are design coordinates, hit testing is the engine's own.
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,11 +15,19 @@
 #include "engine/Node.h"
 #include "engine/SceneTree.h"
 
+namespace engine {
+class CanvasItem;
+class InputDispatcher;
+}  // namespace engine
+
 namespace testing_support {
 
 class World : public ::testing::Test {
 protected:
     static constexpr uint64_t SEED = 20261231;
+
+    World();
+    ~World() override;
 
     void SetUp() override;
     void TearDown() override;
@@ -37,6 +47,25 @@ protected:
     QStringList take_errors();
     QString user_dir() const { return user_dir_->path(); }
 
+    // The dispatcher the helpers below feed (made on first use; drive it directly for odd cases).
+    engine::InputDispatcher& input();
+    // Where a node is on the canvas: the centre of its rectangle, shape or drawn bounds.
+    static QPointF center_of(const engine::CanvasItem* node);
+    // Press and release of the left button at the node's centre, a frame apart.
+    void click(const engine::CanvasItem* node);
+    void click_at(const QPointF& pos);
+    // Press at the node's centre, move to `to` in `frames` whole frames, release there.
+    void drag(const engine::CanvasItem* node, const QPointF& to, int frames = 12);
+    void drag_between(const QPointF& from, const QPointF& to, int frames = 12);
+    void drag_onto(const engine::CanvasItem* node, const engine::CanvasItem* target, int frames = 12);
+    // Press at the node's centre, hold past the long-press time, release.
+    void long_press(const engine::CanvasItem* node);
+    // Press and release of the first key bound to an action (fails the test when it has none).
+    void key(const QString& action);
+    void key(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Saves what the tree's canvas shows (fails the test when the tree has no canvas).
+    bool screenshot(const QString& path);
+
     template <class T, class... A>
     T* add(engine::Node* parent, const QString& name, A&&... args) {
         auto* n = new T(std::forward<A>(args)...);
@@ -48,6 +77,7 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> user_dir_;
     std::unique_ptr<engine::SceneTree> tree_;
+    std::unique_ptr<engine::InputDispatcher> input_;
     QStringList errors_;
     QStringList prints_;
     engine::Log::Sink previous_sink_;

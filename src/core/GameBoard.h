@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/CanvasItem.h"
+
+namespace core {
+
+// The game board, "/root/GameBoard". An empty screen that start-up can load until the board
+// itself is built.
+class GameBoard : public engine::CanvasItem {
+    Q_OBJECT
+
+public:
+    GameBoard();
+};
+
+}  // namespace core

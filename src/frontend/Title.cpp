@@ -1,0 +1,84 @@
+#include "frontend/Title.h"
+
+#include "core/Global.h"
+#include "core/Version.h"
+#include "engine/GameView.h"
+#include "engine/InputEvent.h"
+#include "engine/Label.h"
+#include "engine/SceneRegistry.h"
+#include "engine/SceneTree.h"
+
+namespace frontend {
+
+GLOAM_REGISTER_CLASS(Title);
+GLOAM_REGISTER_SCENE("GameBoard/Title", Title);
+
+namespace {
+
+struct MenuPart {
+    const char* name;
+    const char* path;
+    bool desktop_only;
+};
+const MenuPart MENU_PARTS[] = {{"PlayerData", "Scoring/PlayerData", false},
+                               {"TopEdge", "Global/TopEdge", true},
+                               {"GameMenu", "GameMenu/GameMenu", false},
+                               {"Settings", "GameMenu/Settings", false},
+                               {"CampaignMenu", "GameMenu/CampaignMenu", false}};
+
+constexpr int TITLE_PX = 120;
+constexpr int VERSION_PX = 36;
+
+}  // namespace
+
+Title::Title() {
+    set_name(QStringLiteral("Title"));
+    set_size({double(engine::GameView::DESIGN_WIDTH), double(engine::GameView::DESIGN_HEIGHT)});
+    auto* title = new engine::Label(QLatin1String(core::GAME_TITLE));
+    title->set_name(QStringLiteral("TitleText"));
+    title->set_font_size(TITLE_PX);
+    title->set_font_color(QColor(0xd4, 0xa4, 0x3a));
+    title->set_size({double(engine::GameView::DESIGN_WIDTH), TITLE_PX * 1.5});
+    title->set_align(engine::Label::Align::Center);
+    title->set_position({0, 380});
+    add_child(title);
+    auto* version = new engine::Label(QStringLiteral(" v") + QLatin1String(core::VERSION));
+    version->set_name(QStringLiteral("Version"));
+    version->set_font_size(VERSION_PX);
+    version->set_font_color(QColor(0xc9, 0xb4, 0x8a));
+    version->set_size({double(engine::GameView::DESIGN_WIDTH), VERSION_PX * 1.5});
+    version->set_align(engine::Label::Align::Center);
+    version->set_position({0, 540});
+    add_child(version);
+}
+
+void Title::_gui_input(engine::InputEvent& event) {
+    if (event.is_action_pressed(QStringLiteral("ui_leftclick"))) launch_game_menu();
+}
+
+void Title::launch_game_menu() {
+    if (launching_) return;
+    load_menus();
+}
+
+engine::Task<> Title::load_menus() {
+    core::Global* global = core::Global::of(this);
+    if (!global) co_return;
+    launching_ = true;
+    QPointer<core::Global> g(global);
+    for (const MenuPart& part : MENU_PARTS) {
+        if (!g) co_return;
+        if (g->get_node_or_null(QLatin1String(part.name))) continue;
+        if (part.desktop_only && g->is_mobile_OS()) continue;
+        const core::LoadedScene loaded = co_await g->get_resource(QLatin1String(part.path));
+        if (!g || !loaded.instance) continue;
+        loaded.instance->set_name(QLatin1String(part.name));
+        g->add_child(loaded.instance);
+    }
+    launching_ = false;
+    if (!g) co_return;
+    if (engine::Node* menu = g->get_node_or_null(QStringLiteral("GameMenu")))
+        if (menu->has_method("popup_centered")) menu->call("popup_centered");
+}
+
+}  // namespace frontend
