@@ -55,8 +55,11 @@ SceneTree::~SceneTree() {
     flush();
     queue_.clear();
     // Frames owned by nodes outside the tree may still hold entries: they must not reach us later.
-    for (auto& [k, e] : game_waits_) e->tree = nullptr;
-    for (auto& [k, e] : unscaled_waits_) e->tree = nullptr;
+    for (auto* table : {&game_waits_, &unscaled_waits_})
+        for (auto& [k, e] : *table) {
+            e->tree = nullptr;
+            if (e->owned_by_tree()) delete e;
+        }
     for (NextFrameAwaiter* a : next_frame_) a->tree = nullptr;
     for (Timer* t : timers_) t->registered_ = false;
     if (g_current == this) g_current = previous_current_;

@@ -105,6 +105,7 @@ Event::Event(Node* owner) : state_(std::make_shared<CompletionState>()) {
 namespace {
 struct DelayEntry : TimedEntry {
     std::weak_ptr<CompletionState> state;
+    bool owned_by_tree() const override { return true; }
     void due() override {
         if (auto s = state.lock()) s->settle(CompletionState::Status::Done);
         delete this;

@@ -107,6 +107,19 @@ struct FrameWaiter : CompletionState::Waiter {
     }
 };
 
+// The frame a timed or signal awaiter resumes, as it was at its suspension.
+struct Parked {
+    std::shared_ptr<FrameCtl> ctl;
+    uint64_t token = 0;
+
+    template <EnginePromise P>
+    void park(std::coroutine_handle<P> h) {
+        h.promise().on_suspend();
+        ctl = h.promise().ctl;
+        token = ctl->token;
+    }
+};
+
 }  // namespace detail
 
 template <class T>
@@ -306,16 +319,16 @@ enum class TimeBase : uint8_t { Game, Unscaled };
 struct TimedEntry {
     virtual ~TimedEntry() = default;
     virtual void due() = 0;
+    // Entries the tree owns (delayed events) are deleted with it when they never came due.
+    virtual bool owned_by_tree() const { return false; }
     SceneTree* tree = nullptr;
     TimeBase base = TimeBase::Game;
     int64_t due_tick = 0;
     uint64_t seq = 0;
 };
 
-struct WaitAwaiter : TimedEntry {
+struct WaitAwaiter : TimedEntry, detail::Parked {
     double seconds;
-    std::shared_ptr<FrameCtl> ctl;
-    uint64_t token = 0;
 
     WaitAwaiter(double s, TimeBase b) : seconds(s) { base = b; }
     WaitAwaiter(const WaitAwaiter& o) : TimedEntry(), seconds(o.seconds) { base = o.base; }
@@ -323,9 +336,7 @@ struct WaitAwaiter : TimedEntry {
     bool await_ready() const noexcept;
     template <detail::EnginePromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        h.promise().on_suspend();
-        ctl = h.promise().ctl;
-        token = ctl->token;
+        this->park(h);
         schedule();
     }
     void await_resume() const noexcept {}
@@ -339,9 +350,7 @@ private:
 // next frame, so no loop can spin.
 inline WaitAwaiter wait(double seconds, TimeBase base = TimeBase::Game) { return WaitAwaiter(seconds, base); }
 
-struct NextFrameAwaiter {
-    std::shared_ptr<FrameCtl> ctl;
-    uint64_t token = 0;
+struct NextFrameAwaiter : detail::Parked {
     SceneTree* tree = nullptr;
     bool registered = false;
 
@@ -351,9 +360,7 @@ struct NextFrameAwaiter {
     bool await_ready() const noexcept;
     template <detail::EnginePromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        h.promise().on_suspend();
-        ctl = h.promise().ctl;
-        token = ctl->token;
+        this->park(h);
         schedule();
     }
     void await_resume() const noexcept {}
@@ -384,15 +391,13 @@ struct SignalValue<> {
 
 // A one-shot wait for a signal. A sender freed first cancels the waiter (with try_await: empty).
 template <bool Try, class S, class... Args>
-struct SignalAwaiter {
+struct SignalAwaiter : detail::Parked {
     using Value = typename detail::SignalValue<Args...>::type;
 
     S* sender;
     void (S::*sig)(Args...);
     QMetaObject::Connection conn, dconn;
     std::optional<Value> value;
-    std::shared_ptr<FrameCtl> ctl;
-    uint64_t token = 0;
 
     SignalAwaiter(S* s, void (S::*g)(Args...)) : sender(s), sig(g) {}
     SignalAwaiter(const SignalAwaiter& o) : sender(o.sender), sig(o.sig) {}
@@ -401,9 +406,7 @@ struct SignalAwaiter {
     bool await_ready() const noexcept { return Try && !sender; }
     template <detail::EnginePromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        h.promise().on_suspend();
-        ctl = h.promise().ctl;
-        token = ctl->token;
+        this->park(h);
         if (!sender) {
             schedule_frame(ctl, token, true);
             return;
@@ -465,7 +468,7 @@ inline std::shared_ptr<CompletionState> completion_of(const std::shared_ptr<Comp
 // all_of resumes when every item is done; first_of when one is, with its index. A cancelled item
 // cancels all_of; first_of is cancelled only when every item is. With try_await: false / -1.
 template <bool Any, bool Try>
-struct MultiAwaiter {
+struct MultiAwaiter : detail::Parked {
     struct Sub : CompletionState::Waiter {
         MultiAwaiter* parent = nullptr;
         int index = 0;
@@ -477,8 +480,6 @@ struct MultiAwaiter {
 
     std::vector<std::shared_ptr<CompletionState>> items;
     std::unique_ptr<Sub[]> subs;
-    std::shared_ptr<FrameCtl> ctl;
-    uint64_t token = 0;
     int winner = -1;
     bool finished = false;
     bool failed = false;
@@ -514,9 +515,7 @@ struct MultiAwaiter {
     }
     template <detail::EnginePromise P>
     void await_suspend(std::coroutine_handle<P> h) {
-        h.promise().on_suspend();
-        ctl = h.promise().ctl;
-        token = ctl->token;
+        this->park(h);
         if (finished) {
             schedule_frame(ctl, token, true);
             return;

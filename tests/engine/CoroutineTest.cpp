@@ -316,6 +316,7 @@ TEST_F(Coroutines, TearingDownTheTreeDestroysEverySuspendedFrame) {
     a->sleep_then(100.0, 1);
     Event never(a);
     a->wait_event(never);
+    engine::delay(a, 100.0);  // a delayed event that never comes due is freed with the tree
     EXPECT_EQ(engine::live_frames(), 2);
     EXPECT_EQ(Tracked::alive, 2);
     // TearDown frees the tree and checks that no frame and no local is left.
