@@ -52,6 +52,10 @@ ScrollPopup::ScrollPopup() {
     tween_->set_name(QStringLiteral("Tween"));
     add_child(tween_);
     set_unroll(0.0);
+    // Whoever hides it closes it.
+    connect(this, &CanvasItem::visibility_changed, this, [this] {
+        if (!is_visible()) queue_free();
+    });
 }
 
 void ScrollPopup::set_text(const QString& text, double max_width) {
