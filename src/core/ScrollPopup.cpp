@@ -102,8 +102,10 @@ void ScrollPopup::place() {
     const QSizeF screen(engine::GameView::DESIGN_WIDTH, engine::GameView::DESIGN_HEIGHT);
     const QPointF s = body_->get_scale();
     const QSizeF size(body_->get_size().width(), body_->get_size().height() * s.y());
-    QPointF pos = get_position();
-    if (pos == QPointF()) {
+    // Placed by its maker in its parent's frame; kept on screen in canvas coordinates.
+    const bool at_origin = get_position() == QPointF();
+    QPointF pos = get_global_position();
+    if (at_origin) {
         pos = QPointF((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2);
     } else {
         pos.setX(pos.x() - std::max(0.0, pos.x() + size.width() - screen.width()));
@@ -112,7 +114,7 @@ void ScrollPopup::place() {
     // Larger than the screen: its top-left stays on screen rather than being pulled off it.
     pos.setX(std::max(0.0, pos.x()));
     pos.setY(std::max(0.0, pos.y()));
-    set_position(pos);
+    set_global_position(pos);
 }
 
 static double audio_latency(const engine::Node* n) {
