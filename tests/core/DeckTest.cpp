@@ -167,6 +167,8 @@ TEST_F(LootDeckTest, ConcurrentDrawsServedInRequestOrder) {
     EXPECT_EQ(log.last(), "K:L1");
     EXPECT_EQ(prints().filter("waiting for").size(), 2);
     EXPECT_EQ(deck->get_child_count(), 0);
+    advance(0.5);  // K announces
+    EXPECT_TRUE(deck->request_queue().empty());
 }
 
 TEST_F(LootDeckTest, ARequestWithoutRequesterIsAnsweredAtOnce) {

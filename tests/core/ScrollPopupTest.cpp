@@ -45,6 +45,7 @@ TEST_F(ScrollPopupTest, SizedFromItsTextAndDrawnOnTop) {
     EXPECT_DOUBLE_EQ(p->body_size().height(), text.height() + 2 * ScrollPopup::PAD_Y);
     ScrollPopup* short_one = popup({}, "Hi");
     EXPECT_LT(short_one->body_size().width(), p->body_size().width());
+    advance(1.0);
 }
 
 TEST_F(ScrollPopupTest, UnrollsAfterTheAudioLatency) {
