@@ -73,21 +73,24 @@ bool Game::fill_decks(const QString& file) {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     if (!doc.isObject()) {
-        engine::Log::error(QStringLiteral("Game: deck file %1 is not a JSON object (%2)").arg(file, err.errorString()));
+        engine::Log::error(
+            QStringLiteral("Game: deck file %1 is not a JSON object (%2)").arg(file, err.errorString()));
         return false;
     }
     const QJsonObject decks = doc.object();
     for (auto it = decks.begin(); it != decks.end(); ++it) {
         Deck* d = deck(it.key());
         if (!d || !it.value().isArray()) {
-            engine::Log::error(QStringLiteral("Game: deck file %1 names no deck list \"%2\"").arg(file, it.key()));
+            engine::Log::error(
+                QStringLiteral("Game: deck file %1 names no deck list \"%2\"").arg(file, it.key()));
             continue;
         }
         for (const QJsonValue& row : it.value().toArray()) {
             const QString scene = row.toObject().value(QStringLiteral("scene")).toString();
             const int copies = row.toObject().value(QStringLiteral("copies")).toInt(1);
             if (scene.isEmpty() || copies < 1) {
-                engine::Log::error(QStringLiteral("Game: deck file %1, deck %2: bad row").arg(file, it.key()));
+                engine::Log::error(
+                    QStringLiteral("Game: deck file %1, deck %2: bad row").arg(file, it.key()));
                 continue;
             }
             // Copies after the first get a number appended to their node name.

@@ -18,8 +18,9 @@ class LootDeck;
 
 // The game scene of a run, child 0 "Game" of the global object: every card of the run lives in one
 // of its named decks. The decks, score book and record come from the scene description
-// (data/scenes/Global/Game.json); a bare instance of the class has none. A fresh run fills the decks from data/decks/<scene>.json and shuffles them on
-// entering the tree; a run rebuilt from a save (the global `initialized` set) keeps every order.
+// (data/scenes/Global/Game.json); a bare instance of the class has none. A fresh run fills the decks from
+// data/decks/<scene>.json and shuffles them on entering the tree; a run rebuilt from a save (the global
+// `initialized` set) keeps every order.
 class Game : public engine::Node {
     Q_OBJECT
 

@@ -12,7 +12,8 @@ LoadProgressBar::LoadProgressBar() {
     set_name(QStringLiteral("ProgressBar"));
     const QSizeF size(960, 48);
     set_size(size);
-    set_position(QPointF((engine::GameView::DESIGN_WIDTH - size.width()) / 2, engine::GameView::DESIGN_HEIGHT * 0.8));
+    set_position(
+        QPointF((engine::GameView::DESIGN_WIDTH - size.width()) / 2, engine::GameView::DESIGN_HEIGHT * 0.8));
 }
 
 void LoadProgressBar::_enter_tree() {

@@ -50,7 +50,8 @@ void LootDeck::pop_front_and_wake() {
 
 void LootDeck::loot_drawn(engine::Node* requester) {
     if (queue_.empty() || queue_.front().key != requester) {
-        const QString front = queue_.empty() ? QStringLiteral("nobody") : title_of(queue_.front().requester.data());
+        const QString front =
+            queue_.empty() ? QStringLiteral("nobody") : title_of(queue_.front().requester.data());
         engine::Log::error(QStringLiteral("Error: expected signal from ") + front +
                            QStringLiteral(" but received signal from ") + title_of(requester));
         return;

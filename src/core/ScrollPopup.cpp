@@ -45,7 +45,8 @@ ScrollPopup::ScrollPopup() {
     end_ = end;
     add_child(end_);
 
-    for (engine::Control* c : {static_cast<engine::Control*>(body_), static_cast<engine::Control*>(label_), end_})
+    for (engine::Control* c :
+         {static_cast<engine::Control*>(body_), static_cast<engine::Control*>(label_), end_})
         c->set_mouse_filter(MouseFilter::Ignore);
 
     tween_ = new engine::Tween;

@@ -85,7 +85,8 @@ void TextPopup::_enter_tree() {
 void TextPopup::_gui_input(engine::InputEvent& event) {
     using T = engine::InputEvent::Type;
     if (event.type == T::MouseButton && event.button == Qt::NoButton && event.wheel_steps != 0) {
-        for (int i = 0; i < std::abs(event.wheel_steps); ++i) event.wheel_steps > 0 ? scroll_up() : scroll_down();
+        for (int i = 0; i < std::abs(event.wheel_steps); ++i)
+            event.wheel_steps > 0 ? scroll_up() : scroll_down();
         event.set_handled();
     } else if (event.type == T::Drag) {
         // Pulling the text down reveals earlier lines, as on a phone.

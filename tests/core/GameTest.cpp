@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -63,11 +63,11 @@ TEST_F(GameTest, HoldsEveryDeckTheRulesName) {
     std::unique_ptr<Game> owned(make_game());
     ASSERT_NE(owned, nullptr);
     Game& game = *owned;
-    const QStringList expected = {"LootDeck",        "HeroDeck",       "SpecialtyDeck",  "CursedDeck",
-                                  "MapDeck",         "Discard",        "L1MonsterDeck",  "L2MonsterDeck",
-                                  "L3MonsterDeck",   "L4MonsterDeck",  "L5MonsterDeck",  "BossMonsterDeck",
-                                  "RedRoomDeck",     "YellowRoomDeck", "WhiteRoomDeck",  "GreenRoomDeck",
-                                  "BlueRoomDeck",    "PurpleRoomDeck", "BlackRoomDeck"};
+    const QStringList expected = {"LootDeck",      "HeroDeck",       "SpecialtyDeck", "CursedDeck",
+                                  "MapDeck",       "Discard",        "L1MonsterDeck", "L2MonsterDeck",
+                                  "L3MonsterDeck", "L4MonsterDeck",  "L5MonsterDeck", "BossMonsterDeck",
+                                  "RedRoomDeck",   "YellowRoomDeck", "WhiteRoomDeck", "GreenRoomDeck",
+                                  "BlueRoomDeck",  "PurpleRoomDeck", "BlackRoomDeck"};
     for (const QString& n : expected) EXPECT_NE(game.deck(n), nullptr) << n.toStdString();
     EXPECT_NE(game.loot_deck(), nullptr);
     EXPECT_NE(game.game_score(), nullptr);
@@ -108,8 +108,9 @@ TEST_F(GameTest, RegularDeckFileMatchesTheScene) {
             ASSERT_NE(probe, nullptr) << scene.toStdString();
             Node* found = game.deck(d)->get_card(probe->get_name());
             ASSERT_NE(found, nullptr) << scene.toStdString();
-            EXPECT_EQ(found->get_scene_file_path(), scene) << "a lookup of " << probe->get_name().toStdString()
-                                                            << " in " << d.toStdString() << " finds another card";
+            EXPECT_EQ(found->get_scene_file_path(), scene)
+                << "a lookup of " << probe->get_name().toStdString() << " in " << d.toStdString()
+                << " finds another card";
         }
     }
 }

@@ -121,7 +121,8 @@ TEST_F(ScrollPopupTest, RendersAsParchment) {
     EXPECT_GT(count_not(img, inner, Qt::black, 10), inner.width() * inner.height() * 9 / 10);
     const QRect left_quarter(r.left() + 10, r.top() + 10, r.width() / 4, r.height() - 20);
     const QRect right_quarter(r.right() - r.width() / 4, r.top() + 10, r.width() / 4 - 10, r.height() - 20);
-    EXPECT_GT(count_not(half, left_quarter, Qt::black, 10), left_quarter.width() * left_quarter.height() * 9 / 10);
+    EXPECT_GT(count_not(half, left_quarter, Qt::black, 10),
+              left_quarter.width() * left_quarter.height() * 9 / 10);
     EXPECT_EQ(count_not(half, right_quarter, Qt::black, 10), 0);
 }
 
