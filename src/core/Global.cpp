@@ -12,6 +12,7 @@
 #include "core/CardSorter.h"
 #include "core/ResourceQueue.h"
 #include "engine/AnimationPlayer.h"
+#include "engine/AudioBus.h"
 #include "engine/AudioPlayer.h"
 #include "engine/AudioServer.h"
 #include "engine/CanvasItem.h"
@@ -181,9 +182,7 @@ QVariantList Global::get_heroes_list() const {
     return out;
 }
 
-double Global::linear_to_db(double linear) {
-    return 20.0 * std::log10(std::max(linear, 0.0001));
-}
+double Global::linear_to_db(double linear) { return engine::AudioBus::linear_to_db(linear); }
 
 QImage Global::scale_texture(const QImage& image, QPointF scale, int max_px) {
     return engine::MouseCursors::scale_image(image, scale, max_px);
