@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Global.h"
+#include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/AudioPlayer.h"
@@ -14,6 +15,8 @@
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/ScrollBox.h"
+#include "engine/Sprite.h"
+#include "engine/Storage.h"
 #include "engine/Tween.h"
 
 namespace core {
@@ -654,6 +657,65 @@ void Card::end_view_state() {
 }
 
 // ---- Looks ----
+
+namespace {
+constexpr double GLOW_MARGIN = 40.0;  // the halo art's margin round a 600x825 card
+constexpr double GLOW_PULSE = 0.8;
+
+engine::Animation glow_animation(const QString& name, const QColor& dim, const QColor& bright) {
+    engine::Animation a(name, GLOW_PULSE, true);
+    const int shown =
+        a.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
+    a.add_key(shown, 0.0, true);
+    const int tint = a.add_property_track(QStringLiteral("."), "modulate");
+    a.add_key(tint, 0.0, dim);
+    a.add_key(tint, GLOW_PULSE / 2, bright);
+    a.add_key(tint, GLOW_PULSE, dim);
+    return a;
+}
+}  // namespace
+
+void Card::add_glow(const QRectF& around) {
+    if (get_node_or_null(QStringLiteral("Glow"))) return;
+    auto* glow = new engine::Sprite;
+    glow->set_name(QStringLiteral("Glow"));
+    glow->set_texture_path(QStringLiteral("assets/art/cards/glow.svg"));
+    glow->set_centered(false);
+    const QSizeF art = glow->get_rect().size();
+    const double sx = art.width() > 2 * GLOW_MARGIN ? around.width() / (art.width() - 2 * GLOW_MARGIN) : 1.0;
+    const double sy =
+        art.height() > 2 * GLOW_MARGIN ? around.height() / (art.height() - 2 * GLOW_MARGIN) : 1.0;
+    glow->set_scale(QPointF(sx, sy));
+    glow->set_position(around.topLeft() - QPointF(GLOW_MARGIN * sx, GLOW_MARGIN * sy));
+    glow->set_visible(false);
+    add_child(glow);
+    move_child(glow, 0);  // behind the face
+    auto* player = new engine::AnimationPlayer;
+    player->set_name(QStringLiteral("anim"));
+    glow->add_child(player);
+    player->add_animation(
+        glow_animation(QStringLiteral("Green"), QColor(70, 200, 90, 150), QColor(120, 255, 140, 255)));
+    player->add_animation(
+        glow_animation(QStringLiteral("Red"), QColor(200, 50, 40, 150), QColor(255, 90, 70, 255)));
+    engine::Animation reset(QStringLiteral("RESET"), 0.0, false);
+    const int shown =
+        reset.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
+    reset.add_key(shown, 0.0, false);
+    const int tint = reset.add_property_track(QStringLiteral("."), "modulate");
+    reset.add_key(tint, 0.0, QColor(Qt::white));
+    player->add_animation(reset);
+}
+
+engine::AudioPlayer* Card::add_sound(const QString& name, const QString& sound, double volume_db) {
+    auto* p = new engine::AudioPlayer;
+    p->set_name(name);
+    p->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound +
+                  QStringLiteral(".wav"));
+    p->set_bus(QStringLiteral("SFX"));
+    p->set_volume_db(volume_db);
+    add_child(p);
+    return p;
+}
 
 void Card::highlight_card(const QString& anim) {
     highlighted_ = true;

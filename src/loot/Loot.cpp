@@ -10,6 +10,7 @@
 #include "engine/PathFollower.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "engine/Sprite.h"
 #include "engine/Tween.h"
 
 namespace loot {
@@ -38,6 +39,40 @@ Loot::Loot() {
     add_to_group(QStringLiteral("Loot"));
     draggable = true;
     viewable = true;
+    const QSizeF card(CARD_WIDTH, CARD_HEIGHT);
+    set_size(card);
+    image_size = card;
+    add_glow(QRectF(QPointF(), card));
+    auto* face = new engine::Sprite;
+    face->set_name(QStringLiteral("CardFace"));
+    face->set_centered(false);
+    face->set_texture_path(QStringLiteral("assets/art/cards/frames/loot_treasure.svg"));
+    add_child(face);
+    auto* area = new engine::Area;
+    area->set_name(QStringLiteral("Area2D"));
+    area->set_rect(QRectF(QPointF(), card));
+    area->set_collision_layer(core::UseBit::Loot);
+    area->set_collision_mask(core::CardMask::NONE);
+    add_child(area);
+    add_sound(QStringLiteral("DragSFX"), QStringLiteral("card_slide"), -6.0);
+    add_sound(QStringLiteral("DropSFX"), QStringLiteral("click"), -8.0);
+    add_sound(QStringLiteral("CantUseSFX"), QStringLiteral("click"), -2.0);
+    add_sound(QStringLiteral("EnlargeSFX"), QStringLiteral("card_flip"), -6.0);
+    add_sound(QStringLiteral("UnenlargeSFX"), QStringLiteral("card_flip"), -9.0);
+    add_sound(QStringLiteral("UseSound"), QStringLiteral("click"));
+}
+
+QString Loot::get_face_texture() const {
+    auto* face = qobject_cast<engine::Sprite*>(card_face_node());
+    return face ? face->get_texture_path() : QString();
+}
+
+void Loot::set_face_texture(const QString& path) {
+    if (auto* face = qobject_cast<engine::Sprite*>(card_face_node())) face->set_texture_path(path);
+}
+
+engine::Node* Loot::card_face_node() const {
+    return get_node_or_null(QStringLiteral("CardFace"));
 }
 
 engine::Node* Loot::active_hero() const {

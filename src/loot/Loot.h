@@ -17,8 +17,12 @@ class Loot : public core::Card {
     Q_PROPERTY(int armor_value MEMBER armor_value)
     Q_PROPERTY(int minimum MEMBER minimum)
     Q_PROPERTY(QVariantList heroes MEMBER heroes)
+    // The picture of the face ("CardFace"), until the families compose their own.
+    Q_PROPERTY(QString face_texture READ get_face_texture WRITE set_face_texture)
 
 public:
+    static constexpr double CARD_WIDTH = 600.0;
+    static constexpr double CARD_HEIGHT = 825.0;
     // The flight of a card drawn to a hero.
     static constexpr double DRAW_DUR = 1.0;
     static constexpr double DRAW_TURN_DUR = 0.5;
@@ -30,6 +34,9 @@ public:
     static constexpr double ROOM_START_SCALE = 0.45;
 
     Loot();
+
+    QString get_face_texture() const;
+    void set_face_texture(const QString& path);
 
     int value = 0;
     int armor_value = 0;
@@ -103,6 +110,7 @@ protected:
     void tell_holder(engine::Node* holder, const QByteArray& method, engine::Node* target);
 
 private:
+    engine::Node* card_face_node() const;
     engine::Task<> take_to_active_hero(engine::Node* target, QPointer<engine::Node> old_holder);
     void pick_target();
 };
