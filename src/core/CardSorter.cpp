@@ -14,8 +14,7 @@ QString prop(const engine::Node* n, const char* name) {
 
 QString number(const engine::Node* n, const char* name) {
     const QVariant v = n->property(name);
-    return QString::number(v.isValid() ? v.toLongLong() : 0)
-        .rightJustified(CardSorter::NUMBER_WIDTH, QLatin1Char('0'));
+    return QString::number(v.isValid() ? v.toLongLong() : 0).rightJustified(CardSorter::NUMBER_WIDTH, QLatin1Char('0'));
 }
 
 // The picture path of a child ("CardBack", "Image") that shows a texture.
@@ -36,8 +35,7 @@ bool CardSorter::is_sort_type(const QString& type) {
 }
 
 QString CardSorter::type_order(const QString& loot_type) {
-    static const QStringList order{"Treasure", "Weapon", "Scroll",  "Equipment",
-                                   "Armor",    "Potion", "Henchmen"};
+    static const QStringList order{"Treasure", "Weapon", "Scroll", "Equipment", "Armor", "Potion", "Henchmen"};
     const int i = order.indexOf(loot_type);
     return i < 0 ? QString() : QString::number(i);
 }
@@ -54,10 +52,8 @@ QString CardSorter::get_subtype(const engine::Node* card) {
 QString CardSorter::sort_key(const engine::Node* card, const QString& type) {
     if (!card) return {};
     if (type == QLatin1String("Loot"))
-        return type_order(prop(card, "type")) + get_subtype(card) + prop(card, "title") +
-               number(card, "value");
-    if (type == QLatin1String("Monster"))
-        return texture_of(card, QStringLiteral("CardBack")) + prop(card, "title");
+        return type_order(prop(card, "type")) + get_subtype(card) + prop(card, "title") + number(card, "value");
+    if (type == QLatin1String("Monster")) return texture_of(card, QStringLiteral("CardBack")) + prop(card, "title");
     if (type == QLatin1String("Room"))
         return prop(card, "type") + prop(card, "title") + texture_of(card, QStringLiteral("Image"));
     return {};
@@ -67,8 +63,7 @@ void CardSorter::sort_cards(engine::Node* deck, const QString& type) {
     if (!deck || !is_sort_type(type)) return;
     std::vector<std::pair<QString, engine::Node*>> keyed;
     for (engine::Node* c : deck->get_children()) keyed.emplace_back(sort_key(c, type), c);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) deck->move_child(keyed[i].second, int(i));
 }
 

@@ -182,9 +182,7 @@ QVariantList Global::get_heroes_list() const {
     return out;
 }
 
-double Global::linear_to_db(double linear) {
-    return engine::AudioBus::linear_to_db(linear);
-}
+double Global::linear_to_db(double linear) { return engine::AudioBus::linear_to_db(linear); }
 
 QImage Global::scale_texture(const QImage& image, QPointF scale, int max_px) {
     return engine::MouseCursors::scale_image(image, scale, max_px);

@@ -19,6 +19,6 @@ def card_glow(d):
                    CARD_W + 2 * (inset - 1), CARD_H + 2 * (inset - 1),
                    stroke='#ffffff', sw=MARGIN / steps + 1.5, r=CARD_R + inset,
                    extra=' stroke-opacity="%.3f"' % (opacity * 0.6)))
-    d.add(rect(MARGIN - 4, MARGIN - 4, CARD_W + 8, CARD_H + 8, stroke='#ffffff', sw=8, r=CARD_R + 4,
-               extra=' stroke-opacity="0.95"'))
+    # A solid rim on the card's edge: half of it shows beyond the card, which covers the rest.
+    d.add(rect(MARGIN, MARGIN, CARD_W, CARD_H, stroke='#ffffff', sw=20, r=CARD_R))
     return d
