@@ -57,6 +57,17 @@ engine::Node* HeroWorld::give(heroes::Hero* hero, const QString& title, const QS
     return card;
 }
 
+PassiveLoot* HeroWorld::give_loot(heroes::Hero* hero, const QString& title, const QStringList& groups,
+                                  std::function<void(heroes::Hero*, heroes::Hero*)> effect) {
+    auto* card = new PassiveLoot;
+    card->title = title;
+    card->set_name(QString(title).remove(QLatin1Char(' ')));
+    for (const QString& g : groups) card->add_to_group(g);
+    card->effect = std::move(effect);
+    hero->inventory()->add_child(card);
+    return card;
+}
+
 PassiveCard* HeroWorld::give_passive(heroes::Hero* hero, const QString& title, const QStringList& groups,
                                      std::function<void(heroes::Hero*, heroes::Hero*)> effect) {
     auto* card = qobject_cast<PassiveCard*>(give(hero, title, groups));

@@ -306,7 +306,7 @@ TEST_F(HeroModel, PassiveModifiersShareHenchmenAndCombinedChecksKeepThem) {
     p[0]->strength = 2;
     p[1]->strength = 1;
     p[2]->strength = 5;
-    give_passive(p[0], QStringLiteral("Dwarf"), {QStringLiteral("Henchmen")}, [](Hero* hero, Hero*) {
+    give_loot(p[0], QStringLiteral("Dwarf"), {QStringLiteral("Henchmen")}, [](Hero* hero, Hero*) {
         hero->ability_mins[QStringLiteral("strength")][HeroDuration::PASSIVE].set(QStringLiteral("Dwarf"), 4);
     });
     give_passive(p[0], QStringLiteral("War Banner"), {QStringLiteral("allHeroes")},
