@@ -5,6 +5,9 @@
 
 namespace hero_fixtures {
 
+GLOAM_REGISTER_CLASS(PassiveCard, "title");
+GLOAM_REGISTER_CLASS(PassiveLoot);
+
 void HeroWorld::SetUp() {
     World::SetUp();
     global = new core::Global;

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/Deck.h"
+#include "core/ScrollPopup.h"
 #include "engine/Light2D.h"
 #include "engine/PackedScene.h"
 #include "engine/SceneRegistry.h"
@@ -11,6 +12,7 @@
 #include "heroes/HeroFixtures.h"
 #include "scoring/GameScore.h"
 #include "scoring/GameStats.h"
+#include "scoring/PlayerData.h"
 
 using hero_fixtures::HeroWorld;
 using heroes::Hero;
@@ -40,6 +42,14 @@ struct DeathCount {
     int count() const { return n; }
     int n = 0;
 };
+
+// The hint popups open on the global object.
+int popups(const core::Global* g) {
+    int n = 0;
+    for (engine::Node* c : g->get_children())
+        if (qobject_cast<core::ScrollPopup*>(c)) ++n;
+    return n;
+}
 
 int score_of(scoring::GameScore* book, const QString& category, const QString& name) {
     return book->score.value(category).value(name).to_int();
@@ -258,14 +268,25 @@ TEST_F(HeroModel, LevellingCostsAndRefusals) {
     EXPECT_EQ(h->luck, 41);
     EXPECT_EQ(h->xp, 95);
 
-    // A pending check or combat roll holds levelling back; a plain roll does not.
+    // A pending check or combat roll holds levelling back, with a hint the first time only; a
+    // plain roll does not.
+    engine::Node* hints = engine::SceneRegistry::instance(QStringLiteral("Tutorial/Hints"));
+    ASSERT_NE(hints, nullptr);
+    hints->set_name(QStringLiteral("Hints"));
+    global->add_child(hints);
+    auto* profile = new scoring::PlayerData;
+    profile->set_name(QStringLiteral("PlayerData"));
+    global->add_child(profile);
     hero_fixtures::PendingDie die;
     h->set_rolling_d10(&die);
     h->intellect = 3;
     EXPECT_TRUE(h->level_ability(1, true));
+    EXPECT_EQ(popups(global), 0);
     die.is_ability_check = QStringLiteral("strength");
     EXPECT_FALSE(h->level_ability(1));
+    EXPECT_EQ(popups(global), 1);
     EXPECT_FALSE(h->level_luck());
+    EXPECT_EQ(popups(global), 1);
     die.is_ability_check.clear();
     die.is_combat_roll = true;
     EXPECT_FALSE(h->level_ability(1, true));
@@ -420,4 +441,26 @@ TEST_F(HeroModel, MapFigureAndVisibility) {
     h->place_hero(QPointF(300, 400));
     EXPECT_EQ(h->anim_pos()->get_global_position(), QPointF(300, 400));
     EXPECT_EQ(h->anim_pos()->get_scale(), QPointF(0.458, 0.458));
+}
+
+TEST_F(HeroModel, CopyHoldsOnlyTheCardsTheHeroHoldsNow) {
+    Hero* h = make_party({QStringLiteral("Aristocrat")}).first();
+    give(h, QStringLiteral("Sellsword"), {QStringLiteral("Henchmen")});
+    engine::Node* torch = give(h, QStringLiteral("Torch"), {QStringLiteral("Equipment")});
+    h->strength = 7;
+    h->xp = 12;
+    h->set_stat_max(QStringLiteral("vitality"), 12);
+    torch->reparent(game->discard());
+    Hero* copy = h->duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->get_name(), QStringLiteral("Aristocrat"));
+    EXPECT_EQ(copy->title, QStringLiteral("Aristocrat"));
+    EXPECT_EQ(copy->strength, 7);
+    EXPECT_EQ(copy->xp, 12);
+    EXPECT_EQ(copy->get_stat_max(QStringLiteral("vitality")), 12);
+    ASSERT_NE(copy->inventory(), nullptr);
+    EXPECT_NE(copy->inventory()->get_node_or_null(QStringLiteral("Sellsword")), nullptr);
+    EXPECT_EQ(copy->inventory()->get_node_or_null(QStringLiteral("Torch")), nullptr);
+    EXPECT_NE(copy->portrait(), nullptr);
+    copy->free();
 }

@@ -291,9 +291,9 @@ def prop(doc, h, k, mini=False):
     if kind == 'pickaxe':
         iron = metal_fill(doc, 'iron' + k, '#8a8e92')
         return g(ol('M-10 0 L10 0 L12 -330 L-12 -330 Z', wood) +
-                 ol('M-150 -300 C-80 -350 80 -350 150 -300 C80 -330 20 -330 0 -326 C-20 -330 -80 -330 -150 -300 Z', iron) +
+                 ol('M-160 -290 C-100 -350 40 -352 90 -318 C40 -332 10 -332 0 -328 C-30 -332 -100 -330 -160 -290 Z', iron) +
                  ol('M-18 -346 L18 -346 L18 -310 L-18 -310 Z', iron, 4),
-                 transform='translate(400 600) rotate(18)')
+                 transform='translate(376 600) rotate(-3)')
     if kind == 'bow':
         string = path('M96 120 L96 560', stroke='#e9dcbc', sw=2.5)
         return string + ol('M96 110 C20 200 20 470 96 570 L106 560 C40 460 40 210 106 120 Z',
@@ -417,7 +417,7 @@ def portrait(doc, h):
     rng = random.Random(sum(map(ord, h['file'])))
     hx, hy = HEAD
     doc.add(backdrop(doc, h, k, rng))
-    behind = h['prop'] in ('bow', 'staff_orb', 'daggers')
+    behind = h['prop'] in ('bow', 'staff_orb', 'daggers', 'pickaxe')
     if behind:
         doc.add(prop(doc, h, k))
     if h['head'] not in ('hood', 'wizard_hood'):
