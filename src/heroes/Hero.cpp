@@ -116,6 +116,8 @@ Hero::Hero() {
     auto* viewport = make_child<engine::SubViewport>(rendered, "Viewport");
     viewport->set_size(QSizeF(FIGURE_W, FIGURE_H));
     viewport->set_transparent_bg(true);
+    // A material set on Rendered (greyscale, burn) takes the whole figure with it.
+    viewport->set_use_parent_material(true);
     viewport->set_mouse_filter(engine::Control::MouseFilter::Ignore);
     auto* standin = make_child<engine::Sprite>(viewport, "Standin");
     standin->set_centered(false);

@@ -9,6 +9,7 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "engine/Light2D.h"
+#include "engine/Material.h"
 #include "engine/SceneRegistry.h"
 #include "engine/Sprite.h"
 #include "heroes/Hero.h"
@@ -105,4 +106,34 @@ TEST_F(HeroLook, FiguresAndMapFiguresOfEveryHero) {
         EXPECT_GT(brightness(img, figure_boxes[i]), 25.0);
         EXPECT_GT(brightness(img, active_boxes[i]), brightness(img, inactive_boxes[i]) + 8.0);
     }
+}
+
+TEST_F(HeroLook, AMaterialOnTheRenderedFigureTakesAllOfIt) {
+    auto* h = qobject_cast<Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/Sorceress")));
+    ASSERT_NE(h, nullptr);
+    deck->add_child(h);
+    global->Heroes = {h};
+    h->show();
+    h->place_hero(QPointF(400, 500), QPointF(1, 1));
+    advance(0.1);
+    const QRect box(200, 40, 400, 440);
+    auto colourful = [&](const QImage& img) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); y += 4)
+            for (int x = box.left(); x <= box.right(); x += 4) {
+                const QColor c = img.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24)
+                    ++n;
+            }
+        return n;
+    };
+    const QImage before = render();
+    EXPECT_GT(colourful(before), 500);
+    auto grey = engine::Material::make(QStringLiteral("greyscale"));
+    grey->set_amount(1.0);
+    h->rendered()->set_material(grey);
+    advance(0.1);
+    const QImage after = render();
+    keep(after, QStringLiteral("hero_figure_greyscale"));
+    EXPECT_EQ(colourful(after), 0);
 }
