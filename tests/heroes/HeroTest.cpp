@@ -119,10 +119,13 @@ TEST_F(HeroModel, HealthRiseAndExperienceGoIntoTheRecord) {
     finish(h->modify_stat(QStringLiteral("health"), -1));
     finish(h->modify_stat(QStringLiteral("xp"), 7));
     finish(h->modify_stat(QStringLiteral("xp"), -2));
+    // The debug keys and scene data reach it by name.
+    h->call("modify_stat", {QStringLiteral("xp"), 3});
+    advance(0.1);
     const engine::Value hero = game->game_stats()->data.value("level").value(3).value("heroes").value("Monk");
     EXPECT_EQ(hero.value("health").to_int(), 3);
-    EXPECT_EQ(hero.value("xp").to_int(), 7);
-    EXPECT_EQ(h->xp, 5);
+    EXPECT_EQ(hero.value("xp").to_int(), 10);
+    EXPECT_EQ(h->xp, 8);
 }
 
 TEST_F(HeroModel, ModifierStacks) {
