@@ -64,6 +64,14 @@ TEST_F(HeroLook, FiguresAndMapFiguresOfEveryHero) {
         deck->add_child(h);
         all.append(h);
     }
+    // The map figures stand on the map's parchment, as on the dungeon map.
+    for (int row = 0; row < 2; ++row) {
+        auto* map = add<engine::Sprite>(root(), QStringLiteral("Map%1").arg(row));
+        map->set_texture(solid(QColor(0xc9, 0xb4, 0x8a), QSizeF(1920, 110)));
+        map->set_centered(false);
+        map->set_position(QPointF(0, 410 + row * 500));
+        map->set_z_index(-1);
+    }
     // Two rows of seven figures on the hero slot's scale, and under each its map figure twice:
     // lit and active on the left, grey on the right.
     QList<QRect> active_boxes, inactive_boxes, figure_boxes;
