@@ -9,8 +9,10 @@
 #include "core/Global.h"
 #include "engine/Area.h"
 #include "engine/AudioServer.h"
+#include "engine/CardFace.h"
 #include "engine/InputDispatcher.h"
 #include "engine/ScrollBox.h"
+#include "engine/Sprite.h"
 #include "loot/Loot.h"
 #include "support/DrawWorld.h"
 
@@ -731,6 +733,81 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_TRUE(t.is_done());
     EXPECT_EQ(board->get_node_or_null("DrawPath"), nullptr);
     EXPECT_FALSE(card->is_busy);
+}
+
+// ---- How a drag over a target looks ----
+
+TEST_F(CardTest, AHeldCardGlowsGreenOverATargetThatTakesItAndRedOverOneThatDoesNot) {
+    canvas().set_background(QColor(28, 30, 36));
+    auto room_over = [&](Target* t, const QString& title, const char* colour) {
+        engine::CardFace::Description d;
+        d.frame = QStringLiteral("assets/art/cards/frames/room_%1.svg").arg(QLatin1String(colour));
+        d.title = title;
+        auto* art = new engine::Sprite(engine::CardFace::make(d));
+        art->set_centered(false);
+        art->set_scale(QPointF(t->get_size().width() / 1125.0, t->get_size().width() / 1125.0));
+        t->add_child(art);
+        t->move_child(art, 0);
+    };
+    Target* shrine = target(core::UseBit::Room, QPointF(360, 160), "Shrine");
+    Target* vault = target(core::UseBit::Room, QPointF(1260, 160), "Vault");
+    shrine->set_size(QSizeF(315, 315));
+    vault->set_size(QSizeF(315, 315));
+    shrine->area->set_rect(QRectF(0, 0, 315, 315));
+    vault->area->set_rect(QRectF(0, 0, 315, 315));
+    room_over(shrine, "Shrine of Dawn", "white");
+    room_over(vault, "Sealed Vault", "red");
+    vault->accept = false;
+    const char* titles[] = {"Dagger", "Healing Potion", "Torch", "Leather Armour"};
+    const char* kinds[] = {"Weapon", "Potion", "Equipment", "Armor"};
+    std::vector<TestLoot*> cards;
+    for (int i = 0; i < 4; ++i) {
+        TestLoot* c = new TestLoot;
+        c->title = QString::fromLatin1(titles[i]);
+        c->type = QString::fromLatin1(kinds[i]);
+        c->set_scale(QPointF(0.28, 0.28));
+        c->set_position(QPointF(520 + i * 200, 0));
+        hand->add_child(c);
+        core::show_card(c);
+        cards.push_back(c);
+    }
+    TestLoot* card = cards[0];
+    // The halo's ring just outside the card, in canvas pixels.
+    auto ring_pixels = [&](const QImage& img, auto is_tint) {
+        const QRect outer = card->get_global_rect().adjusted(-10, -10, 10, 10).toRect();
+        const QRect inner = card->get_global_rect().adjusted(2, 2, -2, -2).toRect();
+        int n = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y) && img.rect().contains(x, y) && is_tint(img.pixelColor(x, y))) ++n;
+        return n;
+    };
+    auto greenish = [](const QColor& c) { return c.green() > c.red() + 50 && c.green() > c.blue() + 30; };
+    auto reddish = [](const QColor& c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 40; };
+
+    hold_drag(Pointer::Mouse, center_of(card), center_of(shrine) + QPointF(0, 60));
+    advance(0.4);  // the pulse at its brightest
+    ASSERT_EQ(card->highlight_anim(), "Green");
+    const QImage green = render();
+    keep(green, "card_drag_green");
+    EXPECT_GT(ring_pixels(green, greenish), 400);
+    EXPECT_EQ(ring_pixels(green, reddish), 0);
+
+    for (int i = 1; i <= 10; ++i) {
+        input().mouse_move(center_of(shrine) + QPointF(0, 60) +
+                           (center_of(vault) - center_of(shrine)) * (double(i) / 10));
+        tree().step_frame();
+    }
+    advance(0.4);
+    ASSERT_EQ(card->highlight_anim(), "Red");
+    const QImage red = render();
+    keep(red, "card_drag_red");
+    EXPECT_GT(ring_pixels(red, reddish), 400);
+    EXPECT_EQ(ring_pixels(red, greenish), 0);
+    let_go(Pointer::Mouse, center_of(vault));
+    advance(Card::PLACE_DUR + 0.1);
+    // Back in the hand and unlit.
+    EXPECT_EQ(ring_pixels(render(), reddish), 0);
 }
 
 }  // namespace
