@@ -14,6 +14,7 @@
 #include "engine/ScrollBox.h"
 #include "engine/Sprite.h"
 #include "loot/Loot.h"
+#include "scoring/GameStats.h"
 #include "support/DrawWorld.h"
 
 using core::Card;
@@ -707,6 +708,55 @@ TEST_F(CardTest, ADoubleClickUsesTheCardOnlyWhereADropWould) {
         EXPECT_EQ(card->acts, r.acts);
         card->free();
     }
+    global->Heroes.clear();
+}
+
+// ---- Using a card up ----
+
+TEST_F(CardTest, UsingUpACardCountsItForTheActiveHeroAndSoundsBetweenItsDelays) {
+    auto* stats = add<scoring::GameStats>(game, "GameStats");
+    auto* hero = add<engine::CanvasItem>(board, "Hero");
+    hero->add_to_group("Hero");
+    global->Heroes.append(hero);
+    global->dungeon_level = 2;
+    auto* inventory = add<engine::CanvasItem>(hero, "Inventory");
+    Target* room = target(core::UseBit::Room, QPointF(1000, 150));
+    const auto used_count = [&](const char* title) {
+        return stats->data.value("level")
+            .value(2)
+            .value("inventory")
+            .value(title)
+            .value("used")
+            .value("Room")
+            .to_int();
+    };
+    // Dropped on a room from the active hero's inventory, and from elsewhere.
+    TestLoot* held = loot_card(inventory, QPointF(20, 20), "Rope");
+    TestLoot* loose = loot_card(hand, QPointF(20, 20), "Torch");
+    for (TestLoot* c : {held, loose}) {
+        hold_drag(Pointer::Mouse, center_of(c), center_of(room));
+        let_go(Pointer::Mouse, center_of(room));
+        advance(0.1);
+        EXPECT_EQ(c->get_parent(), discard);
+        EXPECT_EQ(c->area2D()->get_collision_mask(), 0u);
+        EXPECT_EQ(c->get_position(), QPointF());
+    }
+    EXPECT_EQ(used_count("Rope"), 1) << stats->data.to_text().toStdString();
+    EXPECT_EQ(used_count("Torch"), 0);
+
+    // The use sound comes after the delay less the audio latency; the step ends after the second.
+    global->AUDIO_LATENCY = 0.1;
+    TestLoot* potion = loot_card(inventory, QPointF(200, 20), "Potion");
+    auto* sound = qobject_cast<engine::AudioPlayer*>(potion->get_node("UseSound"));
+    const engine::Task<> t = potion->use_Default(true, 0.5, 0.2);
+    advance(0.35);
+    EXPECT_FALSE(sound->is_playing());
+    advance(0.1);
+    EXPECT_TRUE(sound->is_playing());
+    advance(0.05);
+    EXPECT_FALSE(t.is_done());
+    advance(0.15);
+    EXPECT_TRUE(t.is_done());
     global->Heroes.clear();
 }
 
