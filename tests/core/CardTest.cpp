@@ -7,10 +7,12 @@
 #include "core/Deck.h"
 #include "core/DrawPath.h"
 #include "core/Global.h"
+#include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/AudioServer.h"
 #include "engine/CardFace.h"
 #include "engine/InputDispatcher.h"
+#include "engine/SceneRegistry.h"
 #include "engine/ScrollBox.h"
 #include "engine/Sprite.h"
 #include "loot/Loot.h"
@@ -500,6 +502,7 @@ TEST_F(CardTest, ClicksAndLongPressesLastTheSameRealTimeAtEveryAnimationSpeed) {
 
         // Held 0.2 real seconds: too short to view.
         input().mouse_press(at);
+        EXPECT_EQ(card->doubles, 0);  // a first press is never the second of a double click
         advance(0.2);
         input().mouse_release(at);
         advance(0.5);
@@ -783,6 +786,32 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_TRUE(t.is_done());
     EXPECT_EQ(board->get_node_or_null("DrawPath"), nullptr);
     EXPECT_FALSE(card->is_busy);
+}
+
+// ---- The scenes of the card base ----
+
+TEST_F(CardTest, TheLootBaseAndTheFlightPathBuildFromTheirScenes) {
+    std::unique_ptr<engine::Node> made(engine::SceneRegistry::instance(QStringLiteral("Global/Loot")));
+    auto* loot_base = qobject_cast<loot::Loot*>(made.get());
+    ASSERT_NE(loot_base, nullptr);
+    for (const char* part : {"Area2D", "CardFace", "Glow", "Glow/anim", "DragSFX", "DropSFX", "CantUseSFX",
+                             "EnlargeSFX", "UnenlargeSFX", "UseSound"})
+        EXPECT_NE(loot_base->get_node_or_null(part), nullptr) << part;
+    auto* glow = qobject_cast<engine::AnimationPlayer*>(loot_base->get_node_or_null("Glow/anim"));
+    ASSERT_NE(glow, nullptr);
+    for (const char* anim : {"Green", "Red", "RESET"}) EXPECT_TRUE(glow->has_animation(anim)) << anim;
+    EXPECT_TRUE(loot_base->is_in_group("Loot"));
+    EXPECT_TRUE(loot_base->is_in_group("Card"));
+    made.release()->free();
+
+    core::DrawPath* path = core::DrawPath::make_under(board);
+    ASSERT_NE(path, nullptr);
+    EXPECT_GE(path->get_point_count(), 2);
+    const QRectF screen(0, 0, 1920, 1080);
+    EXPECT_TRUE(screen.contains(path->position_at(0)));
+    EXPECT_TRUE(screen.contains(path->position_at(path->get_length())));
+    EXPECT_DOUBLE_EQ(path->get_line_width(), 0.0);  // a route, not a drawn line
+    path->free();
 }
 
 // ---- How a drag over a target looks ----
