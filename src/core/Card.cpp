@@ -465,7 +465,10 @@ void Card::drop() {
     const bool present = use_target_still_there();
     const QPointer<engine::Node> target = present ? use_target_.data() : nullptr;
     const QString method = use_method;
+    const QPointer<engine::Area> area = use_area_;
     land_from_drag();
+    // Landing ends the area's watch, which lets go of the target; the use still needs it.
+    if (target) set_use_target(target, area, method);
     if (target && !method.isEmpty() && has_method(method.toLatin1()) &&
         target->has_method("on_Loot_use_target")) {
         const QByteArray m = method.toLatin1();

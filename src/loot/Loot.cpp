@@ -3,11 +3,14 @@
 #include <QPointer>
 #include <cmath>
 
+#include <QFileInfo>
 #include "core/DrawPath.h"
 #include "core/Global.h"
 #include "engine/Area.h"
+#include "engine/CardFace.h"
 #include "engine/Log.h"
 #include "engine/PathFollower.h"
+#include "engine/Picture.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Sprite.h"
@@ -46,7 +49,6 @@ Loot::Loot() {
     auto* face = new engine::Sprite;
     face->set_name(QStringLiteral("CardFace"));
     face->set_centered(false);
-    face->set_texture_path(QStringLiteral("assets/art/cards/frames/loot_treasure.svg"));
     add_child(face);
     auto* area = new engine::Area;
     area->set_name(QStringLiteral("Area2D"));
@@ -68,7 +70,40 @@ QString Loot::get_face_texture() const {
 }
 
 void Loot::set_face_texture(const QString& path) {
+    custom_face_ = !path.isEmpty();
     if (auto* face = qobject_cast<engine::Sprite*>(card_face_node())) face->set_texture_path(path);
+}
+
+QString Loot::frame_path() const {
+    QString kind = QStringLiteral("treasure");
+    if (is_in_group(QStringLiteral("Cursed")))
+        kind = QStringLiteral("cursed");
+    else if (is_in_group(QStringLiteral("Legendary")))
+        kind = QStringLiteral("legendary");
+    else if (!type.isEmpty())
+        kind = type.toLower();
+    const QString path = QStringLiteral("assets/art/cards/frames/loot_%1.svg").arg(kind);
+    return QFileInfo::exists(engine::Picture::resolve_path(path))
+               ? path
+               : QStringLiteral("assets/art/cards/frames/loot_treasure.svg");
+}
+
+void Loot::update_face() {
+    auto* face = qobject_cast<engine::Sprite*>(card_face_node());
+    if (!face || custom_face_) return;
+    const QString frame = frame_path();
+    if (frame == face_frame_ && title == face_title_) return;
+    face_frame_ = frame;
+    face_title_ = title;
+    engine::CardFace::Description d;
+    d.frame = frame;
+    d.title = title;
+    face->set_texture(engine::CardFace::make(d));
+}
+
+void Loot::_enter_tree() {
+    core::Card::_enter_tree();
+    update_face();
 }
 
 engine::Node* Loot::card_face_node() const {

@@ -37,6 +37,9 @@ public:
 
     QString get_face_texture() const;
     void set_face_texture(const QString& path);
+    // Composes the face from the kind's frame and the title (unless a picture was given).
+    void update_face();
+    QString frame_path() const;
 
     int value = 0;
     int armor_value = 0;
@@ -103,6 +106,7 @@ signals:
     void loot_placed();
 
 protected:
+    void _enter_tree() override;
     void route_gui_input(engine::InputEvent& event) override { _on_Loot_gui_input(event); }
     void on_area_entered(engine::Area* area) override { _on_Area2D_area_entered(area); }
     void on_area_exited(engine::Area* area) override { _on_Area2D_area_exited(area); }
@@ -111,6 +115,9 @@ protected:
 
 private:
     engine::Node* card_face_node() const;
+    bool custom_face_ = false;
+    QString face_frame_;
+    QString face_title_;
     engine::Task<> take_to_active_hero(engine::Node* target, QPointer<engine::Node> old_holder);
     void pick_target();
 };

@@ -7,11 +7,16 @@
 #include "core/Deck.h"
 #include "core/DrawPath.h"
 #include "core/Global.h"
+#include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/AudioServer.h"
+#include "engine/CardFace.h"
 #include "engine/InputDispatcher.h"
+#include "engine/SceneRegistry.h"
 #include "engine/ScrollBox.h"
+#include "engine/Sprite.h"
 #include "loot/Loot.h"
+#include "scoring/GameStats.h"
 #include "support/DrawWorld.h"
 
 using core::Card;
@@ -497,6 +502,7 @@ TEST_F(CardTest, ClicksAndLongPressesLastTheSameRealTimeAtEveryAnimationSpeed) {
 
         // Held 0.2 real seconds: too short to view.
         input().mouse_press(at);
+        EXPECT_EQ(card->doubles, 0);  // a first press is never the second of a double click
         advance(0.2);
         input().mouse_release(at);
         advance(0.5);
@@ -708,6 +714,55 @@ TEST_F(CardTest, ADoubleClickUsesTheCardOnlyWhereADropWould) {
     global->Heroes.clear();
 }
 
+// ---- Using a card up ----
+
+TEST_F(CardTest, UsingUpACardCountsItForTheActiveHeroAndSoundsBetweenItsDelays) {
+    auto* stats = add<scoring::GameStats>(game, "GameStats");
+    auto* hero = add<engine::CanvasItem>(board, "Hero");
+    hero->add_to_group("Hero");
+    global->Heroes.append(hero);
+    global->dungeon_level = 2;
+    auto* inventory = add<engine::CanvasItem>(hero, "Inventory");
+    Target* room = target(core::UseBit::Room, QPointF(1000, 150));
+    const auto used_count = [&](const char* title) {
+        return stats->data.value("level")
+            .value(2)
+            .value("inventory")
+            .value(title)
+            .value("used")
+            .value("Room")
+            .to_int();
+    };
+    // Dropped on a room from the active hero's inventory, and from elsewhere.
+    TestLoot* held = loot_card(inventory, QPointF(20, 20), "Rope");
+    TestLoot* loose = loot_card(hand, QPointF(20, 20), "Torch");
+    for (TestLoot* c : {held, loose}) {
+        hold_drag(Pointer::Mouse, center_of(c), center_of(room));
+        let_go(Pointer::Mouse, center_of(room));
+        advance(0.1);
+        EXPECT_EQ(c->get_parent(), discard);
+        EXPECT_EQ(c->area2D()->get_collision_mask(), 0u);
+        EXPECT_EQ(c->get_position(), QPointF());
+    }
+    EXPECT_EQ(used_count("Rope"), 1) << stats->data.to_text().toStdString();
+    EXPECT_EQ(used_count("Torch"), 0);
+
+    // The use sound comes after the delay less the audio latency; the step ends after the second.
+    global->AUDIO_LATENCY = 0.1;
+    TestLoot* potion = loot_card(inventory, QPointF(200, 20), "Potion");
+    auto* sound = qobject_cast<engine::AudioPlayer*>(potion->get_node("UseSound"));
+    const engine::Task<> t = potion->use_Default(true, 0.5, 0.2);
+    advance(0.35);
+    EXPECT_FALSE(sound->is_playing());
+    advance(0.1);
+    EXPECT_TRUE(sound->is_playing());
+    advance(0.05);
+    EXPECT_FALSE(t.is_done());
+    advance(0.15);
+    EXPECT_TRUE(t.is_done());
+    global->Heroes.clear();
+}
+
 // ---- Flights of loot ----
 
 TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
@@ -731,6 +786,107 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_TRUE(t.is_done());
     EXPECT_EQ(board->get_node_or_null("DrawPath"), nullptr);
     EXPECT_FALSE(card->is_busy);
+}
+
+// ---- The scenes of the card base ----
+
+TEST_F(CardTest, TheLootBaseAndTheFlightPathBuildFromTheirScenes) {
+    std::unique_ptr<engine::Node> made(engine::SceneRegistry::instance(QStringLiteral("Global/Loot")));
+    auto* loot_base = qobject_cast<loot::Loot*>(made.get());
+    ASSERT_NE(loot_base, nullptr);
+    for (const char* part : {"Area2D", "CardFace", "Glow", "Glow/anim", "DragSFX", "DropSFX", "CantUseSFX",
+                             "EnlargeSFX", "UnenlargeSFX", "UseSound"})
+        EXPECT_NE(loot_base->get_node_or_null(part), nullptr) << part;
+    auto* glow = qobject_cast<engine::AnimationPlayer*>(loot_base->get_node_or_null("Glow/anim"));
+    ASSERT_NE(glow, nullptr);
+    for (const char* anim : {"Green", "Red", "RESET"}) EXPECT_TRUE(glow->has_animation(anim)) << anim;
+    EXPECT_TRUE(loot_base->is_in_group("Loot"));
+    EXPECT_TRUE(loot_base->is_in_group("Card"));
+    made.release()->free();
+
+    core::DrawPath* path = core::DrawPath::make_under(board);
+    ASSERT_NE(path, nullptr);
+    EXPECT_GE(path->get_point_count(), 2);
+    const QRectF screen(0, 0, 1920, 1080);
+    EXPECT_TRUE(screen.contains(path->position_at(0)));
+    EXPECT_TRUE(screen.contains(path->position_at(path->get_length())));
+    EXPECT_DOUBLE_EQ(path->get_line_width(), 0.0);  // a route, not a drawn line
+    path->free();
+}
+
+// ---- How a drag over a target looks ----
+
+TEST_F(CardTest, AHeldCardGlowsGreenOverATargetThatTakesItAndRedOverOneThatDoesNot) {
+    canvas().set_background(QColor(28, 30, 36));
+    auto room_over = [&](Target* t, const QString& title, const char* colour) {
+        engine::CardFace::Description d;
+        d.frame = QStringLiteral("assets/art/cards/frames/room_%1.svg").arg(QLatin1String(colour));
+        d.title = title;
+        auto* art = new engine::Sprite(engine::CardFace::make(d));
+        art->set_centered(false);
+        art->set_scale(QPointF(t->get_size().width() / 1125.0, t->get_size().width() / 1125.0));
+        t->add_child(art);
+        t->move_child(art, 0);
+    };
+    Target* shrine = target(core::UseBit::Room, QPointF(360, 160), "Shrine");
+    Target* vault = target(core::UseBit::Room, QPointF(1260, 160), "Vault");
+    shrine->set_size(QSizeF(315, 315));
+    vault->set_size(QSizeF(315, 315));
+    shrine->area->set_rect(QRectF(0, 0, 315, 315));
+    vault->area->set_rect(QRectF(0, 0, 315, 315));
+    room_over(shrine, "Shrine of Dawn", "white");
+    room_over(vault, "Sealed Vault", "red");
+    vault->accept = false;
+    const char* titles[] = {"Dagger", "Healing Potion", "Torch", "Leather Armour"};
+    const char* kinds[] = {"Weapon", "Potion", "Equipment", "Armor"};
+    std::vector<TestLoot*> cards;
+    for (int i = 0; i < 4; ++i) {
+        TestLoot* c = new TestLoot;
+        c->title = QString::fromLatin1(titles[i]);
+        c->type = QString::fromLatin1(kinds[i]);
+        c->set_scale(QPointF(0.28, 0.28));
+        c->set_position(QPointF(520 + i * 200, 0));
+        hand->add_child(c);
+        core::show_card(c);
+        cards.push_back(c);
+    }
+    TestLoot* card = cards[0];
+    // The halo's ring just outside the card, in canvas pixels.
+    auto ring_pixels = [&](const QImage& img, auto is_tint) {
+        const QRect outer = card->get_global_rect().adjusted(-10, -10, 10, 10).toRect();
+        const QRect inner = card->get_global_rect().adjusted(2, 2, -2, -2).toRect();
+        int n = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y) && img.rect().contains(x, y) && is_tint(img.pixelColor(x, y))) ++n;
+        return n;
+    };
+    auto greenish = [](const QColor& c) { return c.green() > c.red() + 50 && c.green() > c.blue() + 30; };
+    auto reddish = [](const QColor& c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 40; };
+
+    hold_drag(Pointer::Mouse, center_of(card), center_of(shrine) + QPointF(0, 60));
+    advance(0.4);  // the pulse at its brightest
+    ASSERT_EQ(card->highlight_anim(), "Green");
+    const QImage green = render();
+    keep(green, "card_drag_green");
+    EXPECT_GT(ring_pixels(green, greenish), 400);
+    EXPECT_EQ(ring_pixels(green, reddish), 0);
+
+    for (int i = 1; i <= 10; ++i) {
+        input().mouse_move(center_of(shrine) + QPointF(0, 60) +
+                           (center_of(vault) - center_of(shrine)) * (double(i) / 10));
+        tree().step_frame();
+    }
+    advance(0.4);
+    ASSERT_EQ(card->highlight_anim(), "Red");
+    const QImage red = render();
+    keep(red, "card_drag_red");
+    EXPECT_GT(ring_pixels(red, reddish), 400);
+    EXPECT_EQ(ring_pixels(red, greenish), 0);
+    let_go(Pointer::Mouse, center_of(vault));
+    advance(Card::PLACE_DUR + 0.1);
+    // Back in the hand and unlit.
+    EXPECT_EQ(ring_pixels(render(), reddish), 0);
 }
 
 }  // namespace
