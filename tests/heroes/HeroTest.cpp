@@ -370,6 +370,8 @@ TEST_F(HeroModel, EasyHeroRebuiltKeepsItsRaisedVitalityCap) {
     h->vitality = 12;
     h->health = 12;
     h->set_stat_max(QStringLiteral("health"), 12);
+    auto* room = add<engine::Node>(root(), QStringLiteral("MapRoom3"));
+    h->set_maproom(room);
 
     const engine::Value packed = engine::PackedScene::pack(h);
     h->free();
@@ -383,6 +385,7 @@ TEST_F(HeroModel, EasyHeroRebuiltKeepsItsRaisedVitalityCap) {
     EXPECT_EQ(back->vitality, 12);
     EXPECT_EQ(back->health, 12);
     EXPECT_EQ(back->get_stat_max(QStringLiteral("vitality")), 13);
+    EXPECT_EQ(back->get_maproom(), room);  // saved as the room's path
     finish(back->modify_stat(QStringLiteral("vitality"), 0));
     EXPECT_EQ(back->vitality, 12);
     finish(back->modify_stat(QStringLiteral("vitality"), 1));
