@@ -106,6 +106,7 @@ engine::Node* instance_if_known(const QString& path) {
 
 Hero::Hero() {
     set_name(QStringLiteral("Hero"));
+    add_to_group(QStringLiteral("Hero"));
     // The nodes every hero has; each hero's scene description fills in its art.
     auto* anim_pos = make_child<engine::CanvasItem>(this, "AnimPos");
     auto* offset = make_child<engine::CanvasItem>(anim_pos, "Offset");
