@@ -266,11 +266,15 @@ TEST_F(CardTest, ADraggedCardIsDrawnOnTopAndComesBackToItsHolder) {
     EXPECT_NEAR(carried.x(), 700, 1);
     EXPECT_NEAR(carried.y(), 400, 1);
     let_go(Pointer::Mouse, QPointF(700, 400));
+    advance(Card::PLACE_DUR / 2);
+    // Flying back, still drawn on top, and still the hand's.
+    EXPECT_TRUE(card->is_busy);
+    EXPECT_TRUE(card->is_lifted());
+    EXPECT_EQ(card->holder(), hand);
+    advance(Card::PLACE_DUR);
     EXPECT_EQ(card->get_parent(), hand);
     EXPECT_EQ(card->get_index(), index);
-    advance(Card::PLACE_DUR / 2);
-    EXPECT_TRUE(card->is_busy);  // flying back
-    advance(Card::PLACE_DUR);
+    EXPECT_FALSE(card->is_lifted());
     EXPECT_EQ(card->get_position(), QPointF(20, 20));
     EXPECT_EQ(card->get_z_index(), 0);
     EXPECT_TRUE(global->game_log.contains("Dagger: begin dragging @"));
