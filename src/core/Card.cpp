@@ -517,9 +517,9 @@ engine::Task<> Card::fly_home() {
         co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
         co_return;
     }
-    auto* layer = qobject_cast<engine::CanvasItem*>(get_parent());
-    co_await place_card(layer ? layer->to_local(home_global) : home_global, scale_there, false, PLACE_DUR,
-                        TOP_Z, 0);
+    QPointF target = home_global;
+    if (auto* layer = qobject_cast<engine::CanvasItem*>(get_parent())) target = layer->to_local(home_global);
+    co_await place_card(target, scale_there, false, PLACE_DUR, TOP_Z, 0);
     // Someone else may have taken the card meanwhile; then it stays with them.
     if (!is_lifted() || !drag_home_) co_return;
     land_from_drag();
