@@ -775,6 +775,7 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     auto* path = qobject_cast<core::DrawPath*>(board->get_node_or_null("DrawPath"));
     ASSERT_NE(path, nullptr);
     EXPECT_GE(path->get_point_count(), 2);
+    const QPointF end = path->position_at(path->get_length());  // the path goes with the flight
     EXPECT_EQ(card->get_parent(), board);
     EXPECT_EQ(card->area2D()->get_collision_mask(), 0u);
     advance(0.5);
@@ -782,7 +783,6 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_GT(card->get_scale().x(), loot::Loot::DRAW_START_SCALE);
     advance(0.55);
     EXPECT_DOUBLE_EQ(card->get_scale().x(), loot::Loot::DRAW_END_SCALE);
-    const QPointF end = path->position_at(path->get_length());
     EXPECT_NEAR(card->get_position().x() + 300 * 0.75, end.x(), 1e-6);
     EXPECT_NEAR(card->get_position().y() + 412.5 * 0.75, end.y(), 1e-6);
     EXPECT_FALSE(t.is_done());
