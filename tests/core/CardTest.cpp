@@ -266,11 +266,15 @@ TEST_F(CardTest, ADraggedCardIsDrawnOnTopAndComesBackToItsHolder) {
     EXPECT_NEAR(carried.x(), 700, 1);
     EXPECT_NEAR(carried.y(), 400, 1);
     let_go(Pointer::Mouse, QPointF(700, 400));
+    advance(Card::PLACE_DUR / 2);
+    // Flying back, still drawn on top, and still the hand's.
+    EXPECT_TRUE(card->is_busy);
+    EXPECT_TRUE(card->is_lifted());
+    EXPECT_EQ(card->holder(), hand);
+    advance(Card::PLACE_DUR);
     EXPECT_EQ(card->get_parent(), hand);
     EXPECT_EQ(card->get_index(), index);
-    advance(Card::PLACE_DUR / 2);
-    EXPECT_TRUE(card->is_busy);  // flying back
-    advance(Card::PLACE_DUR);
+    EXPECT_FALSE(card->is_lifted());
     EXPECT_EQ(card->get_position(), QPointF(20, 20));
     EXPECT_EQ(card->get_z_index(), 0);
     EXPECT_TRUE(global->game_log.contains("Dagger: begin dragging @"));
@@ -771,6 +775,7 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     auto* path = qobject_cast<core::DrawPath*>(board->get_node_or_null("DrawPath"));
     ASSERT_NE(path, nullptr);
     EXPECT_GE(path->get_point_count(), 2);
+    const QPointF end = path->position_at(path->get_length());  // the path goes with the flight
     EXPECT_EQ(card->get_parent(), board);
     EXPECT_EQ(card->area2D()->get_collision_mask(), 0u);
     advance(0.5);
@@ -778,7 +783,6 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_GT(card->get_scale().x(), loot::Loot::DRAW_START_SCALE);
     advance(0.55);
     EXPECT_DOUBLE_EQ(card->get_scale().x(), loot::Loot::DRAW_END_SCALE);
-    const QPointF end = path->position_at(path->get_length());
     EXPECT_NEAR(card->get_position().x() + 300 * 0.75, end.x(), 1e-6);
     EXPECT_NEAR(card->get_position().y() + 412.5 * 0.75, end.y(), 1e-6);
     EXPECT_FALSE(t.is_done());
