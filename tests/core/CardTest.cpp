@@ -682,6 +682,31 @@ TEST_F(CardTest, AViewedCardSurvivesWhatHappensToItsPlace) {
     ASSERT_TRUE(bare->is_card_enlarged());
     EXPECT_TRUE(std::isfinite(bare->get_scale().x()));
     EXPECT_DOUBLE_EQ(bare->get_scale().x(), 1080.0 / 280.0);
+    click_at(QPointF(50, 50));
+    advance(0.5);
+    ASSERT_FALSE(bare->is_card_enlarged());
+
+    // Held on a phone and nudged less than the drag threshold: a drag has begun, and the view opens
+    // from where the card lies; afterwards the drag ends and the card is home again.
+    bare->draggable = true;
+    const QPointF from = center_of(bare);
+    input().mouse_move(from);
+    input().mouse_press(from);
+    input().mouse_move(from + QPointF(12, 0));
+    tree().step_frame();
+    ASSERT_TRUE(bare->is_dragging);
+    advance(0.3);
+    ASSERT_TRUE(bare->is_card_enlarged());
+    EXPECT_EQ(bare->view_save().parent.data(), board);
+    input().mouse_release(from + QPointF(12, 0));
+    advance(0.3);
+    EXPECT_TRUE(bare->is_card_enlarged());
+    click_at(QPointF(50, 50));
+    advance(0.5);
+    EXPECT_FALSE(bare->is_card_enlarged());
+    EXPECT_FALSE(bare->is_dragging);
+    EXPECT_EQ(bare->get_parent(), board);
+    EXPECT_EQ(bare->get_position(), QPointF(900, 300));
 }
 
 // ---- Double click in an inventory ----
