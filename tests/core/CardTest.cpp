@@ -831,6 +831,9 @@ TEST_F(CardTest, TheLootBaseAndTheFlightPathBuildFromTheirScenes) {
     for (const char* anim : {"Green", "Red", "RESET"}) EXPECT_TRUE(glow->has_animation(anim)) << anim;
     EXPECT_TRUE(loot_base->is_in_group("Loot"));
     EXPECT_TRUE(loot_base->is_in_group("Card"));
+    EXPECT_TRUE(loot_base->is_type({"Weapon", "Loot"}, {"Card"}));
+    EXPECT_FALSE(loot_base->is_type({"Loot"}, {"Card", "Skill"}));
+    EXPECT_FALSE(loot_base->is_type({}, {"Loot"}));  // no family named: nothing matches
     made.release()->free();
 
     core::DrawPath* path = core::DrawPath::make_under(board);
