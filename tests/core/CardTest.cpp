@@ -919,6 +919,21 @@ TEST_F(CardTest, AHeldCardGlowsGreenOverATargetThatTakesItAndRedOverOneThatDoesN
     advance(Card::PLACE_DUR + 0.1);
     // Back in the hand and unlit.
     EXPECT_EQ(ring_pixels(render(), reddish), 0);
+
+    // Viewed: shown whole in the middle of the screen, over everything else.
+    input().mouse_move(center_of(cards[1]));
+    input().mouse_press(center_of(cards[1]), Qt::RightButton);
+    input().mouse_release(center_of(cards[1]), Qt::RightButton);
+    advance(Card::PLACE_DUR + 0.1);
+    const QImage viewed = render();
+    keep(viewed, "card_view");
+    const QRect shown = cards[1]->get_global_rect().toRect();
+    EXPECT_NEAR(shown.center().x(), 960, 1);
+    EXPECT_EQ(shown.height(), 825);
+    EXPECT_LT(count_not(viewed, shown.adjusted(40, 40, -40, -40), QColor(28, 30, 36), 8),
+              shown.width() * shown.height());
+    EXPECT_GT(count_not(viewed, shown.adjusted(40, 40, -40, -40), QColor(28, 30, 36), 8),
+              shown.width() * shown.height() / 2);
 }
 
 }  // namespace
