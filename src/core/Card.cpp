@@ -578,6 +578,8 @@ engine::Task<> Card::enlarge_card(QPointF offset) {
         swallow_release_ = Qt::NoButton;
         co_return;
     }
+    // A card held still on a phone opens while its drag has begun: the view belongs to its holder.
+    if (is_lifted()) land_from_drag();
     if (is_in_group(QStringLiteral("Loot"))) unhighlight_card();
     log_line(QStringLiteral("Viewing %1 @%2").arg(title).arg(clock_msec()));
     play_sound(QStringLiteral("EnlargeSFX"));
