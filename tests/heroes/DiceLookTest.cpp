@@ -32,10 +32,10 @@ TEST_F(DiceLook, FacesOutcomesAndATumble) {
     place(10, 10, QPointF(640, 20), big, 5, "strength");
     place(10, 4, QPointF(950, 20), big, 4, {}, true);
     Dice* tumbling = place(10, 9, QPointF(1260, 20), big, 3, {}, true);
-    place(10, 8, QPointF(1570, 20), big, 7, {}, true);
+    place(10, 3, QPointF(1570, 20), big, 9, {}, true);
     for (int f = 1; f <= 6; ++f) place(6, f, QPointF(20 + (f - 1) * 250, 380), 0.7, 4);
     // The size a hero shows its die at.
-    for (int f : {2, 3, 5, 6}) place(10, f, QPointF(1520 + (f % 2) * 190, 330 + (f / 4) * 215), 0.515);
+    for (int f : {2, 3, 5, 6}) place(10, f, QPointF(1500 + (f % 2) * 190, 330 + (f / 4) * 215), 0.515);
     for (int f : {1, 3, 6}) place(6, f, QPointF(20 + (f - 1) * 190, 700), 0.515, 3);
     Dice* hidden = place(6, 2, QPointF(1300, 800), 0.515);
     hidden->hide();
@@ -44,7 +44,7 @@ TEST_F(DiceLook, FacesOutcomesAndATumble) {
     tumbling->die_roll = next_face(10);
     tumbling->update_num(0);
     tumbling->reroll();
-    advance(0.15);
+    advance(0.1);
     ASSERT_TRUE(tumbling->is_turning());
     const QImage img = render();
     keep(img, "dice_faces");

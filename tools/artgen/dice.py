@@ -72,8 +72,8 @@ def seat(doc):
 
 def glow(doc):
     c = 80
-    ring = doc.radial('glow', [(0, GOLD, 0), (0.55, GOLD, 0), (0.72, light(GOLD, 0.5), 0.85), (0.86, GOLD, 0.45),
-                               (1, GOLD, 0)])
+    ring = doc.radial('glow', [(0, GOLD, 0), (0.52, GOLD, 0), (0.64, light(GOLD, 0.5), 1), (0.78, light(GOLD, 0.3), 1),
+                               (0.9, GOLD, 0.4), (1, GOLD, 0)])
     doc.add(circle(c, c, 80, fill=ring))
     return doc
 
@@ -100,8 +100,8 @@ def motif_danger(doc, c):
 def motif_safe(doc, c):
     # A calm double ring.
     ring = '#8fd07a'
-    return (circle(c, c, 128, stroke=ring, sw=5, extra=' opacity="0.75"') +
-            circle(c, c, 142, stroke=light(ring, 0.4), sw=2, extra=' opacity="0.5"'))
+    return (circle(c, c, 128, stroke=OUTLINE, sw=14) + circle(c, c, 128, stroke=ring, sw=9) +
+            circle(c, c, 144, stroke=light(ring, 0.4), sw=3, extra=' opacity="0.6"'))
 
 
 def motif_drain(doc, c):
@@ -115,14 +115,15 @@ def motif_drain(doc, c):
             r = 150 - 36 * t
             ang = a + t * math.radians(80)
             pts.append((c + r * math.cos(ang), c + r * math.sin(ang)))
-        out.append(path(poly_path(pts, closed=False), stroke='#b07ad8', sw=6 - k % 2 * 2, extra=' opacity="0.7"'))
+        line = poly_path(pts, closed=False)
+        out.append(path(line, stroke=OUTLINE, sw=13 - k % 2 * 3) + path(line, stroke='#b07ad8', sw=9 - k % 2 * 3))
     return ''.join(out)
 
 
 def motif_warning(doc, c):
     # An amber ring broken by notches, half a threat.
     amber = '#e8b83a'
-    out = [circle(c, c, 130, stroke=amber, sw=5, extra=' opacity="0.7"')]
+    out = [circle(c, c, 130, stroke=OUTLINE, sw=14), circle(c, c, 130, stroke=amber, sw=9)]
     for k in range(8):
         a = math.radians(k * 45 + 22.5)
         x, y = c + 130 * math.cos(a), c + 130 * math.sin(a)
