@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
 import dice  # noqa: E402
+import heroes  # noqa: E402
 import icons  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
@@ -136,6 +137,7 @@ def main():
           'Attack cursor: a sword, hot spot at the tip (25, 25)')
 
     dice.write_all(write, out)
+    heroes.write_all(write, out)
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
