@@ -241,7 +241,6 @@ QQuaternion Dice::pose_for(int face) const {
 
 Dice::Dice() {
     set_size(QSizeF(WIDTH, HEIGHT));
-    set_pivot_offset(QPointF(WIDTH / 2, HEIGHT / 2));
     build();
     set_sides(10);
 }
