@@ -558,6 +558,8 @@ void Dice::_on_Accept_pressed() {
     accept_pending_ = true;
     accepted = true;
     play_click();
+    // The die gives a little nod as the face is taken.
+    if (is_inside_tree()) mesh_->bounce_sphere();
     accept_later();
 }
 
