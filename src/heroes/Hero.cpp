@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/Card.h"
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/ScrollPopup.h"
@@ -19,6 +20,7 @@
 #include "engine/Sprite.h"
 #include "engine/SubViewport.h"
 #include "engine/Timer.h"
+#include "loot/Loot.h"
 #include "scoring/GameScore.h"
 #include "scoring/GameStats.h"
 
@@ -114,6 +116,8 @@ Hero::Hero() {
     auto* viewport = make_child<engine::SubViewport>(rendered, "Viewport");
     viewport->set_size(QSizeF(FIGURE_W, FIGURE_H));
     viewport->set_transparent_bg(true);
+    // A material set on Rendered (greyscale, burn) takes the whole figure with it.
+    viewport->set_use_parent_material(true);
     viewport->set_mouse_filter(engine::Control::MouseFilter::Ignore);
     auto* standin = make_child<engine::Sprite>(viewport, "Standin");
     standin->set_centered(false);
@@ -123,8 +127,8 @@ Hero::Hero() {
     mini->set_visible(false);
     make_child<engine::Sprite>(mini, "Image");
     auto* glow = make_child<engine::Light2D>(mini, "Glow");
-    glow->set_color(QColor(255, 214, 140));
-    glow->set_energy(1.2);
+    glow->set_color(QColor(255, 200, 120));
+    glow->set_energy(0.22);
     glow->set_texture_scale(1.4);
     glow->set_visible(false);
     auto* portrait = make_child<engine::Sprite>(this, "Portrait");
@@ -453,25 +457,43 @@ void Hero::clear_round_mods() {
     clear_slot(HeroDuration::ROUND, false, false);
 }
 
+namespace {
+
+// A card's passive hook: the loot base's, or one a card reaches by name.
+bool has_passive(engine::Node* card) {
+    return qobject_cast<loot::Loot*>(card) || card->has_method("passive_use");
+}
+
+void passive_use(engine::Node* card, Hero* hero, Hero* holder = nullptr) {
+    if (auto* l = qobject_cast<loot::Loot*>(card)) {
+        l->passive_use(hero, holder);
+        return;
+    }
+    if (holder)
+        card->call("passive_use", {node_arg(hero), node_arg(holder)});
+    else
+        card->call("passive_use", {node_arg(hero)});
+}
+
+}  // namespace
+
 void Hero::get_passive_mods(bool shared) {
     clear_slot(HeroDuration::PASSIVE, true, true);
-    const QVariant me = node_arg(this);
     for (Hero* holder : heroes_in_group()) {
         engine::Node* inv = holder->inventory();
         if (!inv) continue;
         for (engine::Node* card : inv->get_children()) {
-            if (!card->has_method("passive_use")) continue;
+            if (!has_passive(card)) continue;
             if (card->is_in_group(QStringLiteral("Henchmen"))) {
-                if (holder == this || shared) card->call("passive_use", {me});
+                if (holder == this || shared) passive_use(card, this);
             } else if (card->is_in_group(QStringLiteral("allHeroes")) && holder != this) {
-                card->call("passive_use", {me, node_arg(holder)});
+                passive_use(card, this, holder);
             }
         }
     }
     if (engine::Node* inv = inventory())
         for (engine::Node* card : inv->get_children())
-            if (!card->is_in_group(QStringLiteral("Henchmen")) && card->has_method("passive_use"))
-                card->call("passive_use", {me});
+            if (!card->is_in_group(QStringLiteral("Henchmen")) && has_passive(card)) passive_use(card, this);
 }
 
 // ---- Derived values ----
@@ -659,19 +681,10 @@ void Hero::set_pending_visible(engine::Node* n, bool visible) {
 
 void Hero::show_cards_of(engine::Node* holder, bool visible) {
     if (!holder) return;
-    core::Global* g = global();
-    const QByteArray method = visible ? "show_cards" : "hide_cards";
-    if (g && g->has_method(method)) {
-        g->call(method, {node_arg(holder)});
-        return;
-    }
-    // Without the card service: cards (group "Card") are shown or hidden, other nodes descended.
-    for (engine::Node* c : holder->get_children()) {
-        if (c->is_in_group(QStringLiteral("Card")))
-            set_node_visible(c, visible);
-        else
-            show_cards_of(c, visible);
-    }
+    if (visible)
+        core::show_cards(holder);
+    else
+        core::hide_cards(holder);
 }
 
 void Hero::show() {
@@ -715,7 +728,7 @@ void Hero::hide() {
     for (engine::Node* holder : {inventory(), skills()}) {
         if (!holder) continue;
         for (engine::Node* card : holder->get_children())
-            if (card->has_method("unhighlight_card")) card->call("unhighlight_card");
+            if (auto* c = qobject_cast<core::Card*>(card)) c->unhighlight_card();
     }
     show_cards_of(skills(), false);
     show_cards_of(inventory(), false);

@@ -28,14 +28,14 @@ QStringList roster() {
 
 // The pairs of the hero selection: a hero and its alternative version.
 const std::pair<const char*, const char*> PAIRS[] = {
-    {"Crusader", "Crusader Alt"},       {"DwarfMiner", "DwarfMiner Alt"}, {"Rogue", "Rogue Alt"},
-    {"ElfRanger", "ElfRanger Alt"},     {"Sorceress", "Sorcerer"},        {"Aristocrat", "Aristocrat Alt"},
+    {"Crusader", "Crusader Alt"},   {"DwarfMiner", "DwarfMiner Alt"}, {"Rogue", "Rogue Alt"},
+    {"ElfRanger", "ElfRanger Alt"}, {"Sorceress", "Sorcerer"},        {"Aristocrat", "Aristocrat Alt"},
     {"Monk", "Monk Alt"},
 };
 
 // Titles that quests open only to, and that cards favour.
-const QStringList MATCHED_TITLES = {"Crusader",  "Dwarf Miner", "Rogue",      "Elf Ranger",
-                                    "Sorcerer",  "Sorceress",   "Aristocrat", "Monk"};
+const QStringList MATCHED_TITLES = {"Crusader", "Dwarf Miner", "Rogue",      "Elf Ranger",
+                                    "Sorcerer", "Sorceress",   "Aristocrat", "Monk"};
 
 }  // namespace
 
@@ -51,7 +51,8 @@ TEST_F(HeroData, EveryHeroOfTheRosterHasASceneWithSaneValuesAndArt) {
         auto* h = qobject_cast<Hero*>(node.get());
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->get_name(), id);
-        EXPECT_TRUE(h->gender == QLatin1String("Male") || h->gender == QLatin1String("female")) << h->gender.toStdString();
+        EXPECT_TRUE(h->gender == QLatin1String("Male") || h->gender == QLatin1String("female"))
+            << h->gender.toStdString();
         EXPECT_TRUE(MATCHED_TITLES.contains(h->title)) << h->title.toStdString();
         titles.insert(h->title);
         EXPECT_FALSE(h->attack_anim.isEmpty());
@@ -119,7 +120,8 @@ TEST_F(HeroData, HeroScenesAndTheirDescriptionsMatchTheRoster) {
 
     QStringList described;
     const QDir dir(engine::SceneRegistry::description_dir() + QLatin1Char('/') + HERO_SCENES);
-    for (const QString& f : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) described << QFileInfo(f).completeBaseName();
+    for (const QString& f : dir.entryList({QStringLiteral("*.json")}, QDir::Files))
+        described << QFileInfo(f).completeBaseName();
     described.sort();
     EXPECT_EQ(described, ids);
 }

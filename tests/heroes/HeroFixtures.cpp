@@ -5,6 +5,9 @@
 
 namespace hero_fixtures {
 
+GLOAM_REGISTER_CLASS(PassiveCard, "title");
+GLOAM_REGISTER_CLASS(PassiveLoot);
+
 void HeroWorld::SetUp() {
     World::SetUp();
     global = new core::Global;
@@ -53,6 +56,17 @@ engine::Node* HeroWorld::give(heroes::Hero* hero, const QString& title, const QS
     card->title = title;
     card->set_name(QString(title).remove(QLatin1Char(' ')));
     for (const QString& g : groups) card->add_to_group(g);
+    hero->inventory()->add_child(card);
+    return card;
+}
+
+PassiveLoot* HeroWorld::give_loot(heroes::Hero* hero, const QString& title, const QStringList& groups,
+                                  std::function<void(heroes::Hero*, heroes::Hero*)> effect) {
+    auto* card = new PassiveLoot;
+    card->title = title;
+    card->set_name(QString(title).remove(QLatin1Char(' ')));
+    for (const QString& g : groups) card->add_to_group(g);
+    card->effect = std::move(effect);
     hero->inventory()->add_child(card);
     return card;
 }

@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "engine/Node.h"
 #include "heroes/Hero.h"
+#include "loot/Loot.h"
 #include "support/World.h"
 
 namespace hero_fixtures {
@@ -29,6 +30,16 @@ public:
     Q_INVOKABLE void passive_use(heroes::Hero* hero, heroes::Hero* holder) {
         ++calls;
         if (effect) effect(hero, holder);
+    }
+};
+
+// A loot card of the loot base whose passive hook is given by the test.
+class PassiveLoot : public loot::Loot {
+    Q_OBJECT
+public:
+    std::function<void(heroes::Hero*, heroes::Hero*)> effect;
+    void passive_use(engine::Node* hero, engine::Node* holder = nullptr) override {
+        if (effect) effect(qobject_cast<heroes::Hero*>(hero), qobject_cast<heroes::Hero*>(holder));
     }
 };
 
@@ -53,6 +64,8 @@ protected:
     QList<heroes::Hero*> make_party(const QStringList& ids);
     // A card under the hero's inventory, in the given groups.
     engine::Node* give(heroes::Hero* hero, const QString& title, const QStringList& groups);
+    PassiveLoot* give_loot(heroes::Hero* hero, const QString& title, const QStringList& groups,
+                           std::function<void(heroes::Hero*, heroes::Hero*)> effect);
     PassiveCard* give_passive(heroes::Hero* hero, const QString& title, const QStringList& groups,
                               std::function<void(heroes::Hero*, heroes::Hero*)> effect);
     // Runs a step to its end (fails the test when it does not end).

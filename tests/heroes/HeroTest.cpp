@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/Deck.h"
+#include "core/ScrollPopup.h"
 #include "engine/Light2D.h"
 #include "engine/PackedScene.h"
 #include "engine/SceneRegistry.h"
@@ -11,6 +12,7 @@
 #include "heroes/HeroFixtures.h"
 #include "scoring/GameScore.h"
 #include "scoring/GameStats.h"
+#include "scoring/PlayerData.h"
 
 using hero_fixtures::HeroWorld;
 using heroes::Hero;
@@ -40,6 +42,14 @@ struct DeathCount {
     int count() const { return n; }
     int n = 0;
 };
+
+// The hint popups open on the global object.
+int popups(const core::Global* g) {
+    int n = 0;
+    for (engine::Node* c : g->get_children())
+        if (qobject_cast<core::ScrollPopup*>(c)) ++n;
+    return n;
+}
 
 int score_of(scoring::GameScore* book, const QString& category, const QString& name) {
     return book->score.value(category).value(name).to_int();
@@ -109,10 +119,13 @@ TEST_F(HeroModel, HealthRiseAndExperienceGoIntoTheRecord) {
     finish(h->modify_stat(QStringLiteral("health"), -1));
     finish(h->modify_stat(QStringLiteral("xp"), 7));
     finish(h->modify_stat(QStringLiteral("xp"), -2));
+    // The debug keys and scene data reach it by name.
+    h->call("modify_stat", {QStringLiteral("xp"), 3});
+    advance(0.1);
     const engine::Value hero = game->game_stats()->data.value("level").value(3).value("heroes").value("Monk");
     EXPECT_EQ(hero.value("health").to_int(), 3);
-    EXPECT_EQ(hero.value("xp").to_int(), 7);
-    EXPECT_EQ(h->xp, 5);
+    EXPECT_EQ(hero.value("xp").to_int(), 10);
+    EXPECT_EQ(h->xp, 8);
 }
 
 TEST_F(HeroModel, ModifierStacks) {
@@ -258,14 +271,25 @@ TEST_F(HeroModel, LevellingCostsAndRefusals) {
     EXPECT_EQ(h->luck, 41);
     EXPECT_EQ(h->xp, 95);
 
-    // A pending check or combat roll holds levelling back; a plain roll does not.
+    // A pending check or combat roll holds levelling back, with a hint the first time only; a
+    // plain roll does not.
+    engine::Node* hints = engine::SceneRegistry::instance(QStringLiteral("Tutorial/Hints"));
+    ASSERT_NE(hints, nullptr);
+    hints->set_name(QStringLiteral("Hints"));
+    global->add_child(hints);
+    auto* profile = new scoring::PlayerData;
+    profile->set_name(QStringLiteral("PlayerData"));
+    global->add_child(profile);
     hero_fixtures::PendingDie die;
     h->set_rolling_d10(&die);
     h->intellect = 3;
     EXPECT_TRUE(h->level_ability(1, true));
+    EXPECT_EQ(popups(global), 0);
     die.is_ability_check = QStringLiteral("strength");
     EXPECT_FALSE(h->level_ability(1));
+    EXPECT_EQ(popups(global), 1);
     EXPECT_FALSE(h->level_luck());
+    EXPECT_EQ(popups(global), 1);
     die.is_ability_check.clear();
     die.is_combat_roll = true;
     EXPECT_FALSE(h->level_ability(1, true));
@@ -306,7 +330,7 @@ TEST_F(HeroModel, PassiveModifiersShareHenchmenAndCombinedChecksKeepThem) {
     p[0]->strength = 2;
     p[1]->strength = 1;
     p[2]->strength = 5;
-    give_passive(p[0], QStringLiteral("Dwarf"), {QStringLiteral("Henchmen")}, [](Hero* hero, Hero*) {
+    give_loot(p[0], QStringLiteral("Dwarf"), {QStringLiteral("Henchmen")}, [](Hero* hero, Hero*) {
         hero->ability_mins[QStringLiteral("strength")][HeroDuration::PASSIVE].set(QStringLiteral("Dwarf"), 4);
     });
     give_passive(p[0], QStringLiteral("War Banner"), {QStringLiteral("allHeroes")},
@@ -346,6 +370,8 @@ TEST_F(HeroModel, EasyHeroRebuiltKeepsItsRaisedVitalityCap) {
     h->vitality = 12;
     h->health = 12;
     h->set_stat_max(QStringLiteral("health"), 12);
+    auto* room = add<engine::Node>(root(), QStringLiteral("MapRoom3"));
+    h->set_maproom(room);
 
     const engine::Value packed = engine::PackedScene::pack(h);
     h->free();
@@ -359,6 +385,7 @@ TEST_F(HeroModel, EasyHeroRebuiltKeepsItsRaisedVitalityCap) {
     EXPECT_EQ(back->vitality, 12);
     EXPECT_EQ(back->health, 12);
     EXPECT_EQ(back->get_stat_max(QStringLiteral("vitality")), 13);
+    EXPECT_EQ(back->get_maproom(), room);  // saved as the room's path
     finish(back->modify_stat(QStringLiteral("vitality"), 0));
     EXPECT_EQ(back->vitality, 12);
     finish(back->modify_stat(QStringLiteral("vitality"), 1));
@@ -420,4 +447,26 @@ TEST_F(HeroModel, MapFigureAndVisibility) {
     h->place_hero(QPointF(300, 400));
     EXPECT_EQ(h->anim_pos()->get_global_position(), QPointF(300, 400));
     EXPECT_EQ(h->anim_pos()->get_scale(), QPointF(0.458, 0.458));
+}
+
+TEST_F(HeroModel, CopyHoldsOnlyTheCardsTheHeroHoldsNow) {
+    Hero* h = make_party({QStringLiteral("Aristocrat")}).first();
+    give(h, QStringLiteral("Sellsword"), {QStringLiteral("Henchmen")});
+    engine::Node* torch = give(h, QStringLiteral("Torch"), {QStringLiteral("Equipment")});
+    h->strength = 7;
+    h->xp = 12;
+    h->set_stat_max(QStringLiteral("vitality"), 12);
+    torch->reparent(game->discard());
+    Hero* copy = h->duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->get_name(), QStringLiteral("Aristocrat"));
+    EXPECT_EQ(copy->title, QStringLiteral("Aristocrat"));
+    EXPECT_EQ(copy->strength, 7);
+    EXPECT_EQ(copy->xp, 12);
+    EXPECT_EQ(copy->get_stat_max(QStringLiteral("vitality")), 12);
+    ASSERT_NE(copy->inventory(), nullptr);
+    EXPECT_NE(copy->inventory()->get_node_or_null(QStringLiteral("Sellsword")), nullptr);
+    EXPECT_EQ(copy->inventory()->get_node_or_null(QStringLiteral("Torch")), nullptr);
+    EXPECT_NE(copy->portrait(), nullptr);
+    copy->free();
 }

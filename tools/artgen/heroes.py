@@ -291,9 +291,9 @@ def prop(doc, h, k, mini=False):
     if kind == 'pickaxe':
         iron = metal_fill(doc, 'iron' + k, '#8a8e92')
         return g(ol('M-10 0 L10 0 L12 -330 L-12 -330 Z', wood) +
-                 ol('M-150 -300 C-80 -350 80 -350 150 -300 C80 -330 20 -330 0 -326 C-20 -330 -80 -330 -150 -300 Z', iron) +
+                 ol('M-160 -290 C-100 -350 40 -352 90 -318 C40 -332 10 -332 0 -328 C-30 -332 -100 -330 -160 -290 Z', iron) +
                  ol('M-18 -346 L18 -346 L18 -310 L-18 -310 Z', iron, 4),
-                 transform='translate(400 600) rotate(18)')
+                 transform='translate(376 600) rotate(-3)')
     if kind == 'bow':
         string = path('M96 120 L96 560', stroke='#e9dcbc', sw=2.5)
         return string + ol('M96 110 C20 200 20 470 96 570 L106 560 C40 460 40 210 106 120 Z',
@@ -417,7 +417,7 @@ def portrait(doc, h):
     rng = random.Random(sum(map(ord, h['file'])))
     hx, hy = HEAD
     doc.add(backdrop(doc, h, k, rng))
-    behind = h['prop'] in ('bow', 'staff_orb', 'daggers')
+    behind = h['prop'] in ('bow', 'staff_orb', 'daggers', 'pickaxe')
     if behind:
         doc.add(prop(doc, h, k))
     if h['head'] not in ('hood', 'wizard_hood'):
@@ -489,7 +489,44 @@ def mini(doc, h):
     return doc
 
 
+def portrait_skull(doc):
+    """A fallen hero's tab: a skull on cold stone in the same gilt frame."""
+    import icons
+    h = dict(file='skull', bg='#1e1c1e', trim=BLOOD)
+    rng = random.Random(77)
+    doc.add(backdrop(doc, h, '-skull', rng))
+    doc.add(ellipse(240, 424, 130, 24, fill='#000000', extra=' opacity="0.5"'))
+    doc.add(g(''.join(icons.skull_shape(doc)), transform='translate(48 86) scale(3)'))
+    doc.add(frame(doc, h, '-skull'))
+    return doc
+
+
+def portrait_locked(doc):
+    """A hero not yet unlocked: a padlock over a dark, unlit bust."""
+    h = dict(file='locked', bg='#1a1816', trim='#6f6a64')
+    rng = random.Random(78)
+    doc.add(backdrop(doc, h, '-locked', rng))
+    shade = '#0c0a09'
+    doc.add(path('M28 600 C36 470 104 418 186 396 L294 396 C376 418 444 470 452 600 Z', fill=shade, extra=' opacity="0.8"'))
+    doc.add(path('M0 -92 C52 -92 76 -52 76 -2 C76 52 46 92 0 94 C-46 92 -76 52 -76 -2 C-76 -52 -52 -92 0 -92 Z',
+                 fill=shade, extra=' opacity="0.8" transform="translate(240 236)"'))
+    iron = metal_fill(doc, 'lock-iron', '#8a8e92')
+    body = doc.linear('lock-body', [(0, light(GOLD, 0.3)), (0.5, dark(GOLD, 0.2)), (1, dark(GOLD, 0.6))])
+    doc.add(path('M176 300 C176 200 304 200 304 300', stroke=OUTLINE, sw=40))
+    doc.add(path('M176 300 C176 200 304 200 304 300', stroke=iron, sw=26))
+    doc.add(ol(rounded_rect_path(140, 290, 200, 170, 22), body, 6))
+    doc.add(ol('M240 350 m-20 0 a20 20 0 1 0 40 0 a20 20 0 1 0 -40 0 M232 362 L248 362 L254 420 L226 420 Z',
+               OUTLINE, 3))
+    doc.add(path('M156 306 L324 306', stroke='#fff4dc', sw=4, extra=' opacity="0.35"'))
+    doc.add(frame(doc, h, '-locked'))
+    return doc
+
+
 def write_all(write, out):
+    write(out, 'heroes/portraits/portrait_skull.svg', portrait_skull(Doc(PW, PH, 'fallen hero portrait')),
+          'Portrait of a hero with no health left: a skull on cold stone')
+    write(out, 'heroes/portraits/locked.svg', portrait_locked(Doc(PW, PH, 'locked hero portrait')),
+          'Portrait of a hero not yet unlocked: a padlock over a dark bust')
     for h in HEROES:
         d = Doc(PW, PH, '%s portrait' % h['id'])
         portrait(d, h)
