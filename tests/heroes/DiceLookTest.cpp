@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "DiceFixtures.h"
+#include "core/Deck.h"
+#include "core/Game.h"
+#include "core/Global.h"
+#include "engine/SceneRegistry.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
 #include "heroes/DieSphere.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroChecks.h"
 
 using heroes::Dice;
 
@@ -50,6 +56,44 @@ TEST_F(DiceLook, FacesOutcomesAndATumble) {
     keep(img, "dice_faces");
     EXPECT_GT(count_not(img, QRect(20, 20, 300, 320), Qt::black, 8), 20000);
     EXPECT_EQ(count_not(img, QRect(1300, 800, 186, 206), Qt::black, 2), 0);
+}
+
+// A hero's check in place: the die over the figure at the hero slot's scale, its outcome readable.
+using HeroDiceLook = testing_support::DrawWorld;
+
+TEST_F(HeroDiceLook, HeroCheckDieStandsOnTheFigure) {
+    auto* global = new core::Global;
+    global->initialized = true;
+    root()->add_child(global);
+    global->initialized = false;
+    auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+    ASSERT_NE(game, nullptr);
+    global->add_child(game);
+    global->move_child(game, 0);
+    auto* hero = qobject_cast<heroes::Hero*>(
+        engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/Crusader")));
+    ASSERT_NE(hero, nullptr);
+    game->hero_deck()->add_child(hero);
+    global->Heroes = {hero};
+    global->active_hero = 0;
+    hero->show();
+    hero->place_hero(QPointF(420, 700));
+    auto result = std::make_shared<QVariantList>();
+    engine::Task<int> check = heroes::HeroChecks::ability_check(*hero, QStringLiteral("strength"), 0, result);
+    heroes::Dice* die = heroes::HeroChecks::pending_d10(*hero);
+    ASSERT_NE(die, nullptr);
+    die->die_roll = 3;
+    die->update_num(0);
+    advance(0.6);
+    const QImage img = render();
+    keep(img, "hero_check");
+    // The die is centred on the figure.
+    const QRectF r = die->get_global_rect();
+    EXPECT_NEAR(r.center().x(), 420, 2);
+    EXPECT_NEAR(r.center().y(), 700, 2);
+    die->_on_Accept_pressed();
+    ASSERT_TRUE(run_until([&] { return check.is_done(); }));
+    EXPECT_EQ(*result, (QVariantList{true, 3}));
 }
 
 }  // namespace
