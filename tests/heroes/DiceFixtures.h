@@ -42,6 +42,14 @@ public:
     std::vector<int> faces;
 };
 
+// A monster card's attack value, as the combat die's target reads it.
+class FightingMonster : public engine::Node {
+    Q_OBJECT
+public:
+    Q_INVOKABLE int get_attack_value() const { return av; }
+    int av = 3;
+};
+
 class DiceWorld : public testing_support::DrawWorld {
 protected:
     void SetUp() override;

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 
+#include "DiceFixtures.h"
 #include "core/ScrollPopup.h"
+#include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
 #include "engine/SceneRegistry.h"
 #include "frontend/Hints.h"
@@ -288,6 +290,58 @@ TEST_F(HeroChecksTest, CheckingMarksAndThePassFailSound) {
         EXPECT_GT(sound->get_length(), 0.1);
         advance(1.0);
     }
+}
+
+TEST_F(HeroChecksTest, AnotherHerosCheckDieWaitsHidden) {
+    auto result = std::make_shared<QVariantList>();
+    engine::Task<int> check = HeroChecks::ability_check(*party[1], "agility", 0, result);
+    Dice* die = HeroChecks::pending_d10(*party[1]);
+    ASSERT_NE(die, nullptr);
+    EXPECT_FALSE(die->is_visible());
+    party[0]->hide();
+    global->active_hero = 1;
+    party[1]->show();
+    EXPECT_TRUE(die->is_visible());
+    accept(die, 2);
+    ASSERT_TRUE(run_until([&] { return check.is_done(); }));
+}
+
+// A combat die's target follows the attack values while the hero fights.
+TEST_F(HeroChecksTest, CombatDieTargetIsTheMonstersAttackOverTheHeros) {
+    auto* monster = add<fixtures::FightingMonster>(root(), "Ogre");
+    auto* combat = add<engine::Node>(root(), "Combat");
+    Dice* die = qobject_cast<Dice*>(engine::SceneRegistry::instance("Global/GUI/D10"));
+    die->is_combat_roll = true;
+    die->set_monster(monster);
+    root()->add_child(die);
+    hero->set_rolling_d10(die);
+    hero->set_fighting(combat);
+    const int hav = hero->get_attack_value();
+    for (int mav : {hav + 4, hav - 3, hav + 15}) {
+        monster->av = mav;
+        HeroChecks::update_dice(*hero);
+        EXPECT_EQ(die->to_make, std::clamp(mav - hav, 1, 10)) << mav;
+    }
+}
+
+// The cheer or sulk by the figure's animations: combat ones only in a fight, and a looping sulk
+// is told about and played once.
+TEST_F(HeroChecksTest, PassFailPicksTheFiguresAnimation) {
+    auto* viewport = hero->get_node("AnimPos/Offset/Rendered/Viewport");
+    auto* figure = add<engine::Node>(viewport, "Animated");
+    auto* player = add<engine::AnimationPlayer>(figure, "AnimationPlayer");
+    for (const char* name : {"CombatCelebrate", "Celebrate", "IdleAngry", "Angry"})
+        player->add_animation(engine::Animation(name, 0.5, QByteArray(name) == "IdleAngry"));
+    HeroChecks::hero_passfail(*hero, true);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("Celebrate"));
+    hero->set_fighting(figure);
+    HeroChecks::hero_passfail(*hero, true);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("CombatCelebrate"));
+    HeroChecks::hero_passfail(*hero, false);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("IdleAngry"));
+    EXPECT_FALSE(player->get_animation("IdleAngry")->loop());
+    EXPECT_TRUE(prints().contains(QStringLiteral("Crusader IdleAngry animation is looping")));
+    hero->set_fighting(nullptr);
 }
 
 }  // namespace
