@@ -19,6 +19,7 @@ import dice  # noqa: E402
 import glow  # noqa: E402
 import heroes  # noqa: E402
 import icons  # noqa: E402
+import panel  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -141,6 +142,7 @@ def main():
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    panel.write_all(write, out)
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
