@@ -63,7 +63,8 @@ void PanelWorld::start_panel() {
     ASSERT_NE(panel, nullptr);
     panel->set_position(QPointF(20, 20));
     board->add_child(panel);
-    advance(0.1);
+    // Past the double-click time of the clock's start, so a first press is a single one.
+    advance(1.0);
 }
 
 loot::Loot* PanelWorld::make_loot(engine::Node* parent, const QString& title, const QStringList& groups) {
