@@ -15,7 +15,8 @@ class HeroSlot : public engine::Control {
     Q_OBJECT
     Q_PROPERTY(QString tooltip MEMBER tooltip)
 public:
-    static constexpr double W = 300, H = 400;
+    // Tall enough that a figure standing on its centre stays inside it.
+    static constexpr double W = 300, H = 570;
     HeroSlot();
     QString tooltip;
     engine::Area* area2D() const { return area_; }

@@ -24,9 +24,12 @@ GLOAM_REGISTER_SCENE("GameBoard/Heroes", Heroes);
 
 namespace {
 const QString ART = QStringLiteral("assets/art/ui/panel/");
-constexpr double TAB_STEP = 158;
-constexpr double STATS_X = 310, STATS_Y = 200;
-constexpr double SKILL_Y = 620, SKILL_STEP = 210;
+// Tabs in a column at the left, the figure beside them, the stats at the right and the skill
+// sockets under the figure and the stats.
+constexpr double TAB_STEP = 194;
+constexpr double SLOT_X = 172;
+constexpr double STATS_X = SLOT_X + HeroSlot::W + 20, STATS_Y = 20;
+constexpr double SKILL_X = SLOT_X, SKILL_Y = 590, SKILL_STEP = 214;
 const QList<int> SKILL_MINIMA = {3, 5, 7};
 
 template <class T>
@@ -48,15 +51,15 @@ Heroes::Heroes() {
     add_to_group(QStringLiteral("reset_hint"));
 
     for (int i = 0; i < 4; ++i) {
-        auto* t = add_box<HeroTab>(this, QStringLiteral("HeroTab%1").arg(i), QPointF(8 + i * TAB_STEP, 0));
+        auto* t = add_box<HeroTab>(this, QStringLiteral("HeroTab%1").arg(i), QPointF(0, i * TAB_STEP));
         t->num = i;
         tabs_[i] = t;
         connect(t, &HeroTab::update_all_links, this, &Heroes::_on_update_all_links);
     }
-    slot_ = add_box<HeroSlot>(this, QStringLiteral("HeroSlot"), QPointF(0, STATS_Y));
+    slot_ = add_box<HeroSlot>(this, QStringLiteral("HeroSlot"), QPointF(SLOT_X, 0));
     for (int i = 0; i < 3; ++i) {
         auto* s = add_box<engine::Control>(this, QStringLiteral("SkillSlot%1").arg(i),
-                                           QPointF(i * SKILL_STEP, SKILL_Y));
+                                           QPointF(SKILL_X + i * SKILL_STEP, SKILL_Y));
         s->set_size(QSizeF(200, 270));
         s->set_mouse_filter(MouseFilter::Ignore);
         make_picture(s, QStringLiteral("Socket"), ART + QStringLiteral("skill_socket.svg"));

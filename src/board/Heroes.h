@@ -33,7 +33,7 @@ class Heroes : public engine::Control {
     Q_PROPERTY(bool hint_given MEMBER hint_given)
 
 public:
-    static constexpr double W = 640, H = 900;
+    static constexpr double W = 840, H = 870;
     // Skill cards lie in their slots at this scale.
     static constexpr double SKILL_SCALE = 0.32;
     static constexpr double SKILL_FLIGHT = 0.1;
