@@ -280,3 +280,17 @@ TEST_F(HeroPanelTest, FightButtonNeverShowsInSingleCombat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts the panel's scene gives its parts reach the built widgets.
+TEST_F(HeroPanelTest, SceneGivesTheTooltips) {
+    make_party({QStringLiteral("Crusader")});
+    start_panel();
+    EXPECT_FALSE(panel->tab(2)->tooltip.isEmpty());
+    EXPECT_FALSE(panel->hero_slot()->tooltip.isEmpty());
+    for (const char* name : {"AV", "DMG", "XP", "Health", "Luck"})
+        EXPECT_FALSE(panel->stat_box(QLatin1String(name))->property("tooltip").toString().isEmpty()) << name;
+}
+
+}  // namespace

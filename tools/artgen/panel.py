@@ -54,7 +54,8 @@ def halo(name, colour, w=BOX_W, h=BOX_H, m=GLOW_MARGIN):
         inset = 2 + i * 2.4
         d.add(path(rounded_rect_path(inset, inset, w + 2 * m - 2 * inset, h + 2 * m - 2 * inset, 16),
                    stroke=colour, sw=5, extra=' opacity="%s"' % f(op)))
-    d.add(path(rounded_rect_path(m - 1, m - 1, w + 2, h + 2, 13), stroke=light(colour, 0.5), sw=3))
+    d.add(path(rounded_rect_path(m - 3, m - 3, w + 6, h + 6, 14), stroke=colour, sw=6))
+    d.add(path(rounded_rect_path(m - 3, m - 3, w + 6, h + 6, 14), stroke=light(colour, 0.5), sw=2))
     return d
 
 
@@ -179,8 +180,8 @@ def tab_back():
 def tab_frame():
     """An iron border laid over the portrait's edge, so each portrait sits in the plate."""
     d = Doc(TAB_W, TAB_H, 'portrait tab frame')
-    d.add(path(rounded_rect_path(4, 2.5, TAB_W - 8, TAB_H - 5, 10), stroke=OUTLINE, sw=5))
-    d.add(path(rounded_rect_path(4, 2.5, TAB_W - 8, TAB_H - 5, 10), stroke=dark(GOLD, 0.2), sw=2))
+    d.add(path(rounded_rect_path(4, 4, TAB_W - 8, TAB_H - 8, 10), stroke=OUTLINE, sw=8))
+    d.add(path(rounded_rect_path(4, 4, TAB_W - 8, TAB_H - 8, 10), stroke=dark(GOLD, 0.2), sw=3))
     return d
 
 
