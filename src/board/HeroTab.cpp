@@ -158,7 +158,24 @@ bool HeroTab::linkable(const heroes::Hero* h, const heroes::Hero* a) const {
     return h && a && same_room(h, a) && h->is_alive();
 }
 
+void HeroTab::_mouse_entered() {
+    engine::Button::_mouse_entered();
+    hover_pending_ = true;
+}
+
+void HeroTab::_mouse_exited() {
+    engine::Button::_mouse_exited();
+    hover_pending_ = false;
+    if (hover_tip_) hover_tip_->call("_on_Close_released");
+}
+
 void HeroTab::_gui_input(engine::InputEvent& event) {
+    // The first pointer event of a hover says where the pointer is; hints off, hovering shows nothing.
+    if (hover_pending_ && event.is_pointer()) {
+        hover_pending_ = false;
+        const core::Global* g = global_of(this);
+        if (g && g->HINTS_ON && !hover_tip_) hover_tip_ = open_text_popup(this, tooltip, event.position);
+    }
     if (event.type == engine::InputEvent::Type::MouseButton && !event.pressed &&
         event.button == Qt::RightButton) {
         open_text_popup(this, tooltip, event.position);

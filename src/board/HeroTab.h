@@ -70,8 +70,12 @@ signals:
 protected:
     void _enter_tree() override;
     void _gui_input(engine::InputEvent& event) override;
+    void _mouse_entered() override;
+    void _mouse_exited() override;
 
 private:
+    bool hover_pending_ = false;
+    QPointer<engine::Node> hover_tip_;
     bool linkable(const heroes::Hero* hero, const heroes::Hero* ahero) const;
     void set_mark(const QString& name);
 

@@ -6,7 +6,9 @@
 #include "board/HeroTab.h"
 #include "board/StatBox.h"
 #include "board/XPToken.h"
+#include "core/ScrollPopup.h"
 #include "engine/Area.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "heroes/HeroChecks.h"
 
@@ -291,6 +293,34 @@ TEST_F(HeroPanelTest, SceneGivesTheTooltips) {
     EXPECT_FALSE(panel->hero_slot()->tooltip.isEmpty());
     for (const char* name : {"AV", "DMG", "XP", "Health", "Luck"})
         EXPECT_FALSE(panel->stat_box(QLatin1String(name))->property("tooltip").toString().isEmpty()) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroPanelTest, HoveringATabShowsItsTooltipOnlyWithHints) {
+    make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue")});
+    start_panel();
+    auto tips = [](engine::Node* n) {
+        int count = 0;
+        for (engine::Node* c : n->get_children()) count += qobject_cast<core::ScrollPopup*>(c) != nullptr;
+        return count;
+    };
+    board::HeroTab* t = panel->tab(1);
+    input().mouse_move(center_of(t));
+    advance(0.1);
+    input().mouse_move(center_of(t) + QPointF(2, 2));
+    advance(0.1);
+    EXPECT_EQ(tips(t), 0);
+    input().mouse_move(QPointF(1800, 1000));
+    advance(0.1);
+    global->HINTS_ON = true;
+    input().mouse_move(center_of(t));
+    advance(0.1);
+    input().mouse_move(center_of(t) + QPointF(2, 2));
+    advance(0.1);
+    EXPECT_EQ(tips(t), 1);
 }
 
 }  // namespace

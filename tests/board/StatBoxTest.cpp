@@ -7,6 +7,7 @@
 #include "board/HeroTab.h"
 #include "board/StatBox.h"
 #include "board/XPToken.h"
+#include "core/ScrollPopup.h"
 #include "engine/Label.h"
 
 using namespace panel_fixture;
@@ -222,6 +223,31 @@ TEST_F(StatBoxTest, EmptyLabelsForNoCostAndForTheDead) {
     EXPECT_EQ(b->current()->get_text(), QString());
     EXPECT_EQ(b->xp_cost()->get_text(), QString());
     EXPECT_EQ(box<board::AV>(QStringLiteral("AV"))->current()->get_text(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// Releases on the attack and damage boxes explain their figures.
+TEST_F(StatBoxTest, AttackAndDamageBoxesExplainThemselves) {
+    heroes::Hero* a = party[0];
+    const QString primary = a->ability_order.value(0);
+    auto popup_text = [this]() {
+        QString text;
+        for (engine::Node* c : panel->get_children())
+            if (auto* p = qobject_cast<core::ScrollPopup*>(c)) text = p->get_text();
+        return text;
+    };
+    click(box<board::AV>(QStringLiteral("AV")));
+    EXPECT_TRUE(popup_text().startsWith(
+        QStringLiteral("attack value\nprimary ability (%1): %2").arg(primary).arg(a->stat(primary))))
+        << popup_text().toStdString();
+    click(box<board::AV>(QStringLiteral("DMG")));
+    EXPECT_TRUE(popup_text().startsWith(QStringLiteral("weapon damage: %1\n(lesser of) number\nof %2 weapons")
+                                            .arg(a->get_weapon_damage())
+                                            .arg(primary)))
+        << popup_text().toStdString();
 }
 
 }  // namespace
