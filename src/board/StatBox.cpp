@@ -9,6 +9,7 @@
 #include "engine/Area.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
+#include "engine/NinePatch.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Sprite.h"
@@ -245,9 +246,19 @@ engine::Task<> Ability::indent_tip(QPointF at) {
 // ---- Luck ----
 
 Luck::Luck() : StatBox(ART + QStringLiteral("box_luck.svg"), QSizeF(NARROW, H)) {
+    // The plate stretches with the box; its corners keep their size.
+    frame_->set_visible(false);
+    plate_ = new engine::NinePatch;
+    plate_->set_name(QStringLiteral("Plate"));
+    plate_->set_texture_path(ART + QStringLiteral("box_luck.svg"));
+    plate_->set_patch_margins(QMarginsF(18, 18, 18, 18));
+    plate_->set_size(get_size());
+    plate_->set_mouse_filter(MouseFilter::Ignore);
+    add_child(plate_);
+    move_child(plate_, 0);
     make_picture(this, QStringLiteral("Icon"), ART + QStringLiteral("icon_luck.svg"), QPointF(4, 8));
     amount_ = make_figure_label(this, QStringLiteral("amount"), QRectF(40, 14, 58, 68), 42);
-    cost_ = make_figure_label(this, QStringLiteral("xpCost"), QRectF(104, 14, 90, 68), 24);
+    cost_ = make_figure_label(this, QStringLiteral("xpCost"), QRectF(98, 12, 94, 72), 21);
     cost_->set_text(QStringLiteral("%1 xp\nper luck").arg(heroes::Hero::LEVEL_COST));
     cost_->set_visible(false);
     add_area(core::UseBit::Luck);
@@ -260,7 +271,10 @@ bool Luck::on_XP_use_target(engine::Node*) {
 
 void Luck::_update_xpCost() {
     const core::Global* g = global_of(this);
-    const bool inside = g && g->is_inside(this);
+    set_wide(g && g->is_inside(this));
+}
+
+void Luck::set_wide(bool inside) {
     if (inside) {
         if (showing) return;
         showing = true;
@@ -283,7 +297,7 @@ engine::Task<> Luck::tween_width(double to) {
         co_await engine::wait(0.3 / STEPS);
         if (!guard) co_return;
         set_size(QSizeF(from + (to - from) * i / STEPS, H));
-        if (frame_) frame_->set_scale(QPointF(get_size().width() / NARROW, 1.0));
+        if (plate_) plate_->set_size(get_size());
     }
     if (to <= from && cost_) cost_->set_visible(false);
     if (area_) area_->set_rect(QRectF(QPointF(), get_size()));
@@ -301,14 +315,15 @@ engine::Task<> Luck::click_tip(QPointF at) {
     if (popup) connect(popup, &engine::Node::tree_exiting, this, &Luck::_update_xpCost);
 }
 
+// Entering and leaving say where the pointer is before the global object has seen the event.
 void Luck::_mouse_entered() {
     core::Tipbox::_mouse_entered();
-    _update_xpCost();
+    set_wide(true);
 }
 
 void Luck::_mouse_exited() {
     core::Tipbox::_mouse_exited();
-    _update_xpCost();
+    set_wide(false);
 }
 
 void Luck::_gui_input(engine::InputEvent& event) {

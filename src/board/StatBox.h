@@ -5,6 +5,7 @@
 #include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/Label.h"
+#include "engine/NinePatch.h"
 #include "engine/Sprite.h"
 
 #include "core/Tipbox.h"
@@ -126,7 +127,9 @@ protected:
 private:
     engine::Task<> tween_width(double to);
     engine::Task<> click_tip(QPointF at);
+    void set_wide(bool inside);
     QPointer<engine::Label> amount_, cost_;
+    QPointer<engine::NinePatch> plate_;
 };
 
 class Health : public StatBox {

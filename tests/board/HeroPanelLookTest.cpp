@@ -122,3 +122,26 @@ TEST_F(HeroPanelLook, FourHeroesAndARaiseUnderWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The luck box widened under the pointer to show its raise cost, beside an asleep hero's tab.
+TEST_F(HeroPanelLook, LuckWidensUnderThePointer) {
+    party[2]->is_ensnared = false;
+    party[2]->is_asleep = true;
+    panel->_update_active_hero(0);
+    auto* luck = qobject_cast<board::Luck*>(panel->stat_box(QStringLiteral("Luck")));
+    input().mouse_move(center_of(luck));
+    advance(0.1);
+    input().mouse_move(center_of(luck) + QPointF(2, 0));
+    advance(0.6);
+    EXPECT_DOUBLE_EQ(luck->get_size().width(), board::Luck::WIDE);
+    const QImage img = render();
+    keep(img, QStringLiteral("hero_panel_luck"));
+    EXPECT_EQ(panel->tab(2)->status_player()->get_current_animation(), QStringLiteral("Sleep"));
+    input().mouse_move(QPointF(1800, 1000));
+    advance(0.6);
+    EXPECT_DOUBLE_EQ(luck->get_size().width(), board::Luck::NARROW);
+}
+
+}  // namespace

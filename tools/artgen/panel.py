@@ -30,9 +30,11 @@ def stone_plate(d, w, h, rim, name, r=12):
     return out
 
 
-def stat_box(name, rim, w=BOX_W, h=BOX_H):
+def stat_box(name, rim, w=BOX_W, h=BOX_H, well=True):
     d = Doc(w, h, '%s stat box' % name)
     d.add(*stone_plate(d, w, h, rim, name))
+    if not well:
+        return d
     # The number's well.
     well = d.radial('well-' + name, [(0, dark(STONE, 0.55)), (1, dark(STONE, 0.25))], r=0.7)
     d.add(path(rounded_rect_path(44, 14, w - 52, 52, 8), fill=well, stroke=dark(rim, 0.35), sw=1.5))
@@ -262,8 +264,8 @@ def write_all(write, out):
     base = 'ui/panel/'
     for name, rim in (('ability', GOLD), ('health', BLOOD), ('xp', XP_BLUE), ('stat', GOLD)):
         write(out, base + 'box_%s.svg' % name, stat_box(name, rim), 'Hero panel: %s stat box plate' % name)
-    write(out, base + 'box_luck.svg', stat_box('luck', LUCK_GREEN, 100, BOX_H),
-          'Hero panel: luck box plate (stretched sideways when it widens)')
+    write(out, base + 'box_luck.svg', stat_box('luck', LUCK_GREEN, 100, BOX_H, well=False),
+          'Hero panel: luck box plate (a nine-patch: it widens to show the raise cost)')
     write(out, base + 'box_flash.svg', flash(), 'Hero panel: the flash of a stat rise')
     write(out, base + 'box_highlight.svg', highlight_rim(), 'Hero panel: a token over a target that takes it')
     write(out, base + 'glow_box.svg', halo('ability', LEGEND_GOLD), 'Hero panel: glow of a box under test')
