@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
+#include "core/UiArt.h"
+#include "engine/GameView.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
 #include "engine/NinePatch.h"
@@ -17,8 +19,9 @@ TextPopup::TextPopup() {
     set_name(QStringLiteral("TextPopup"));
     back_ = new engine::NinePatch;
     back_->set_name(QStringLiteral("Back"));
-    back_->set_texture_path(QStringLiteral("assets/art/common/textures/parchment.svg"));
-    back_->set_patch_margins(QMarginsF(24, 24, 24, 24));
+    back_->set_texture_path(QLatin1String(ui_art::SHEET));
+    const double m = ui_art::SHEET_MARGIN;
+    back_->set_patch_margins(QMarginsF(m, m, m, m));
     back_->set_mouse_filter(MouseFilter::Ignore);
     add_child(back_);
     auto* mc = new engine::Control;
@@ -80,6 +83,12 @@ void TextPopup::_enter_tree() {
     text_->set_size(text_size);
     set_size(QSizeF(text_size.width() + MARGIN_X, text_size.height() + MARGIN_Y));
     back_->set_size(get_size());
+}
+
+void TextPopup::popup_centered() {
+    set_position(QPointF((engine::GameView::DESIGN_WIDTH - get_size().width()) / 2,
+                         (engine::GameView::DESIGN_HEIGHT - get_size().height()) / 2));
+    show();
 }
 
 void TextPopup::_gui_input(engine::InputEvent& event) {

@@ -33,6 +33,8 @@ public:
     double line_height() const;
     void scroll_up();
     void scroll_down();
+    // Centres the popup on the design screen (after it is in the tree and sized).
+    Q_INVOKABLE void popup_centered();
 
     engine::Label* text_label() const { return text_; }
 
