@@ -66,6 +66,9 @@ void ConfirmDialog::relayout() {
     const double text_h = std::max(label_->get_text_size().height(), 44.0);
     label_->set_size(QSizeF(inner, text_h));
     const double h = std::max(MIN_HEIGHT, PAD + text_h + GAP + BUTTON_H + PAD);
+    // A short question sits in the middle of the room above the answers.
+    label_->set_size(QSizeF(inner, h - 2 * PAD - GAP - BUTTON_H));
+    label_->set_valign(engine::Label::Align::Center);
     set_size(QSizeF(WIDTH, h));
     back_->set_size(get_size());
     const double y = h - PAD - BUTTON_H;

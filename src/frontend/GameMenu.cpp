@@ -1,5 +1,6 @@
 #include "frontend/GameMenu.h"
 
+#include <QPainter>
 #include <QPointer>
 
 #include "core/Global.h"
@@ -8,6 +9,7 @@
 #include "core/UiArt.h"
 #include "core/Version.h"
 #include "engine/GameView.h"
+#include "engine/InputEvent.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/NinePatch.h"
@@ -22,6 +24,10 @@ namespace frontend {
 GLOAM_REGISTER_CLASS(GameMenu);
 GLOAM_REGISTER_SCENE("GameMenu/GameMenu", GameMenu);
 
+void Shade::draw(QPainter& painter) {
+    painter.fillRect(QRectF(QPointF(), get_size()), QColor(0x0c, 0x09, 0x07, 150));
+}
+
 namespace {
 constexpr int POPUP_Z = 100;
 constexpr double BUTTON_W = 400, BUTTON_H = 66, BUTTON_GAP = 18, TOP = 150;
@@ -33,6 +39,15 @@ GameMenu::GameMenu() {
     set_name(QStringLiteral("GameMenu"));
     set_size({WIDTH, HEIGHT});
     set_z_index(POPUP_Z);
+    // Dims the screen behind the menu; a click on it puts the menu away.
+    shade_ = new Shade;
+    shade_->set_name(QStringLiteral("Shade"));
+    shade_->set_size({double(engine::GameView::DESIGN_WIDTH), double(engine::GameView::DESIGN_HEIGHT)});
+    add_child(shade_);
+    connect(shade_, &engine::Control::gui_input, this, [this](engine::InputEvent* e) {
+        if (e->is_action_pressed(QStringLiteral("ui_leftclick")) && !get_global_rect().contains(e->position))
+            hide();
+    });
     back_ = new engine::NinePatch;
     back_->set_name(QStringLiteral("Back"));
     back_->set_texture_path(QLatin1String(core::ui_art::SHEET));
@@ -82,6 +97,7 @@ void GameMenu::popup_centered() {
     update_choices();
     set_position({(engine::GameView::DESIGN_WIDTH - get_size().width()) / 2.0,
                   (engine::GameView::DESIGN_HEIGHT - get_size().height()) / 2.0});
+    shade_->set_position(-get_position());
     show();
 }
 

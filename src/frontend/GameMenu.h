@@ -15,6 +15,15 @@ class GuiButton;
 
 namespace frontend {
 
+// A dark veil over the whole screen behind a popup.
+class Shade : public engine::Control {
+    Q_OBJECT
+
+public:
+    QRectF draw_bounds() const override { return QRectF(QPointF(), get_size()); }
+    void draw(QPainter& painter) override;
+};
+
 // The game menu, "/root/Global/GameMenu": a popup the key handler, the top edge strip and the
 // board pop up centred. Its choices call into the run; the parts of the run that later pieces of
 // the game bring (new_game, load_game, save_game, the statistics screen) are called by name, and
@@ -24,7 +33,7 @@ class GameMenu : public engine::Control {
 
 public:
     static constexpr double WIDTH = 640;
-    static constexpr double HEIGHT = 760;
+    static constexpr double HEIGHT = 704;
     static constexpr const char* SAVE_FILE = "savefile";
 
     GameMenu();
@@ -56,6 +65,7 @@ private:
     engine::Node* global() const;
     void free_run_screens();
 
+    Shade* shade_ = nullptr;
     engine::NinePatch* back_ = nullptr;
     engine::Label* title_ = nullptr;
 };

@@ -101,6 +101,7 @@ void Settings::add_slider(const QString& key, const QString& text, double min, d
     l->set_name(key + QStringLiteral("Label"));
     l->set_position({PAD, y});
     l->set_size({LABEL_W, 48});
+    l->set_valign(engine::Label::Align::Center);
     add_child(l);
     auto* s = new engine::Slider;
     s->set_name(key);
@@ -117,12 +118,19 @@ void Settings::add_slider(const QString& key, const QString& text, double min, d
 }
 
 void Settings::add_check(const QString& key, const QString& text, double x, double y) {
+    // The box draws no words of its own here: ink on the parchment reads better than the box's
+    // light text, and the whole row stays the box's to click.
     auto* c = new engine::CheckBox;
     c->set_name(key);
-    c->set_text(text);
     c->set_position({x, y});
     c->set_size({(WIDTH - 2 * PAD) / 2 - 10, 56});
     add_child(c);
+    auto* l = ink_label(text, 32);
+    l->set_name(key + QStringLiteral("Label"));
+    l->set_position({x + 64, y});
+    l->set_size({(WIDTH - 2 * PAD) / 2 - 74, 56});
+    l->set_valign(engine::Label::Align::Center);
+    add_child(l);
     checks_.insert(key, c);
     connect(c, &engine::Button::toggled, this, [this, key](bool on) {
         if (!refreshing_) set_setting(key, on);

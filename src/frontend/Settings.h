@@ -25,7 +25,7 @@ class Settings : public engine::Control {
 
 public:
     static constexpr double WIDTH = 860;
-    static constexpr double HEIGHT = 860;
+    static constexpr double HEIGHT = 980;
 
     Settings();
     Q_INVOKABLE void popup_centered();

@@ -291,3 +291,27 @@ TEST_F(WidgetsTest, GalleryOfPopupsAndWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kept out of line so that it shows as its own frame.
+[[gnu::noinline]] QString report_from_here(Global* g, const engine::Node* card) {
+    return g->print_call_stack(card);
+}
+
+TEST_F(WidgetsTest, CallStackStartsWithTheCardAndEndsAtTheCaller) {
+    auto* card = add<engine::Node>(root(), "Dagger3");
+    card->setProperty("title", QStringLiteral("Dagger"));
+    const QString line = report_from_here(global, card);
+    EXPECT_TRUE(prints().contains(line));
+    ASSERT_TRUE(line.startsWith(QStringLiteral("Dagger->")));
+    // Outermost first: the direct caller is the last step.
+    const QStringList steps = line.split(QStringLiteral("->"));
+    EXPECT_GT(steps.size(), 3);
+    EXPECT_TRUE(steps.last().contains(QStringLiteral("report_from_here")) ||
+                steps.last().contains(QStringLiteral("+0x")))
+        << line.toStdString();
+    EXPECT_FALSE(steps.last().contains(QStringLiteral("print_call_stack")));
+}
+
+}  // namespace

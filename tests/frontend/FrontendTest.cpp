@@ -205,6 +205,12 @@ TEST_F(FrontendTest, GameMenuChoicesCallIntoTheRunAndSayWhatIsMissing) {
     EXPECT_TRUE(menu->choice("Continue Game")->is_disabled());  // no save
     EXPECT_TRUE(menu->choice("Abandon Quest")->is_disabled());  // no campaign quest
     EXPECT_TRUE(menu->choice("Save & Quit")->is_disabled());    // no run on the board
+    // A click on the parchment keeps the menu; one beside it puts the menu away.
+    click_at(menu->get_global_rect().topLeft() + QPointF(30, 30));
+    EXPECT_TRUE(menu->is_visible());
+    click_at(QPointF(40, 40));
+    EXPECT_FALSE(menu->is_visible());
+    menu->popup_centered();
 
     // New Game builds a fresh game scene as the first child and opens the hero selection; the
     // party flow's new_game is not built yet and says so.

@@ -82,30 +82,31 @@ def scroll_roll(doc):
 
 
 def parchment_sheet(doc, seed=302):
-    """A loose sheet for long texts, 320x320, a nine-patch with SHEET_MARGIN: deckled, browned edges and
-    a ruled border; corners carry the only ornament (they do not stretch)."""
+    """A loose sheet for long texts and menus, 320x320, a nine-patch with SHEET_MARGIN: deckled,
+    browned edges and a ruled border. The paper itself is one flat colour and every band is shaded
+    across its edge only, so no seam shows however far the sheet is stretched; the corners carry
+    the only ornament (they do not stretch)."""
     rng = random.Random(seed)
     w, h, m = doc.w, doc.h, SHEET_MARGIN
-    paper = doc.radial('sheet-paper', [(0, light(PARCHMENT, 0.3)), (0.7, PARCHMENT), (1, PARCHMENT_DARK)], r=0.8)
-    out = [rounded_rect_path(4, 4, w - 8, h - 8, 10)]
-    out = [outlined(out[0], paper, mix(LEATHER, INK, 0.5), 2)]
-    # Browned bands along the four edges, shaded along their length only.
-    for id_, x, y, ww, hh, x2, y2 in (('sheet-burn-t', 6, 6, w - 12, m * 0.5, 0, 1),
-                                      ('sheet-burn-b', 6, h - 6 - m * 0.5, w - 12, m * 0.5, 0, -1),
-                                      ('sheet-burn-l', 6, 6, m * 0.5, h - 12, 1, 0),
-                                      ('sheet-burn-r', w - 6 - m * 0.5, 6, m * 0.5, h - 12, -1, 0)):
-        x1g, y1g, x2g, y2g = (0, 0, 0, 1) if y2 == 1 else (0, 1, 0, 0) if y2 == -1 else (0, 0, 1, 0) if x2 == 1 else (1, 0, 0, 0)
-        grad = doc.linear(id_, [(0, LEATHER, 0.45), (1, LEATHER, 0)], x1g, y1g, x2g, y2g)
+    out = [outlined(rounded_rect_path(4, 4, w - 8, h - 8, 10), PARCHMENT, mix(LEATHER, INK, 0.5), 2)]
+    for id_, x, y, ww, hh, grad_dir in (('sheet-burn-t', 6, 6, w - 12, m * 0.55, (0, 0, 0, 1)),
+                                        ('sheet-burn-b', 6, h - 6 - m * 0.55, w - 12, m * 0.55, (0, 1, 0, 0)),
+                                        ('sheet-burn-l', 6, 6, m * 0.55, h - 12, (0, 0, 1, 0)),
+                                        ('sheet-burn-r', w - 6 - m * 0.55, 6, m * 0.55, h - 12, (1, 0, 0, 0))):
+        grad = doc.linear(id_, [(0, LEATHER, 0.5), (0.6, LEATHER, 0.12), (1, LEATHER, 0)], *grad_dir)
         out.append(rect(x, y, ww, hh, fill=grad))
     ink = mix(INK, PARCHMENT, 0.45)
     b = m * 0.62
     out.append(path('M%s %s H%s V%s H%s Z' % (f(b), f(b), f(w - b), f(h - b), f(b)), stroke=ink, sw=1.6,
                     extra=' opacity="0.7"'))
-    # A small knot at each corner of the rule.
+    # A small knot at each corner of the rule, and a few specks of age in the corners.
     for cx, cy in ((b, b), (w - b, b), (b, h - b), (w - b, h - b)):
         out.append(circle(cx, cy, 4.5, fill=PARCHMENT, stroke=ink, sw=1.4))
         out.append(circle(cx, cy, 1.6, fill=ink))
-    out += _stains(rng, m + 10, m + 10, w - 2 * m - 20, h - 2 * m - 20, 8, PARCHMENT_DARK)
+    for cx, cy in ((0, 0), (w - m, 0), (0, h - m), (w - m, h - m)):
+        for _ in range(3):
+            out.append(circle(cx + rng.uniform(12, m - 12), cy + rng.uniform(12, m - 12), rng.uniform(1, 2.2),
+                              fill=LEATHER, extra=' opacity="0.35"'))
     doc.add(*out)
     return doc
 
