@@ -199,10 +199,25 @@ void ScrollPopup::_gui_input(engine::InputEvent& event) {
     }
 }
 
-// The parts of the parchment ignore the mouse, so leaving the popup is leaving its rectangle.
+// Leaving for a control on the parchment is not leaving: the hover moves from the popup to the
+// control in one step, so the check waits a frame to see where the pointer went.
 void ScrollPopup::_mouse_exited() {
-    if (popup_exclusive) return;
-    close();
+    hovered_ = false;
+    close_if_left();
+}
+
+void ScrollPopup::track_hover(engine::Control* child) {
+    connect(child, &engine::Control::mouse_entered, this, [this] { child_hovered_ = true; });
+    connect(child, &engine::Control::mouse_exited, this, [this] {
+        child_hovered_ = false;
+        close_if_left();
+    });
+}
+
+engine::Task<> ScrollPopup::close_if_left() {
+    if (popup_exclusive) co_return;
+    co_await engine::next_frame();
+    if (!hovered_ && !child_hovered_ && !popup_exclusive) close();
 }
 
 }  // namespace core

@@ -76,10 +76,14 @@ protected:
     virtual void relayout();
     void _ready() override;
     void _gui_input(engine::InputEvent& event) override;
+    void _mouse_entered() override { hovered_ = true; }
     void _mouse_exited() override;
+    // A control on the parchment that takes the pointer (a button): moving onto it is not leaving.
+    void track_hover(engine::Control* child);
 
 private:
     engine::Task<> open();
+    engine::Task<> close_if_left();
 
     engine::NinePatch* body_ = nullptr;
     engine::Label* label_ = nullptr;
@@ -92,6 +96,8 @@ private:
     double unroll_ = 0.0;
     bool started_ = false;
     bool unrolled_ = false;
+    bool hovered_ = false;
+    bool child_hovered_ = false;
 };
 
 }  // namespace core

@@ -19,6 +19,7 @@ ScrollPopupAccept::ScrollPopupAccept() {
     close_->set_text(QStringLiteral("Accept"));
     close_->set_size(QSizeF(BUTTON_W, BUTTON_H));
     body()->add_child(close_);
+    track_hover(close_);
     // A question over its answer: both centred on the parchment.
     label()->set_align(engine::Label::Align::Center);
     // A release over the button: sliding off it first lets the player change their mind.

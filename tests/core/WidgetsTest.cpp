@@ -145,6 +145,22 @@ TEST_F(WidgetsTest, AcceptLayoutClosesFromItsButtonOnly) {
     click(ok);
     advance(0.1);
     EXPECT_TRUE(guard.isNull());
+
+    // Not exclusive: moving from the parchment onto its button keeps it; leaving both closes it.
+    auto* q = new core::ScrollPopupAccept;
+    q->set_text(QStringLiteral("A cold wind blows."));
+    root()->add_child(q);
+    advance(1.5);
+    QPointer<core::ScrollPopupAccept> loose(q);
+    const QPointF on_button = center_of(q->close_button());
+    input().mouse_move(q->get_global_rect().topLeft() + QPointF(40, 20));
+    advance(0.05);
+    input().mouse_move(on_button);
+    advance(0.05);
+    ASSERT_FALSE(loose.isNull());
+    away();
+    advance(0.05);
+    EXPECT_TRUE(loose.isNull());
 }
 
 TEST_F(WidgetsTest, AcceptIconRendersOnceThenDropsItsScene) {
