@@ -13,6 +13,7 @@
 
 #include "core/CallStack.h"
 #include "core/CardSorter.h"
+#include "core/LoadProgressBar.h"
 #include "core/ResourceQueue.h"
 #include "core/ScrollPopup.h"
 #include "core/TextPopup.h"
@@ -214,7 +215,6 @@ constexpr double SPECIAL_PRESS_SECONDS = 7.0;
 constexpr int DECORATIVE_LIGHT_BIT = 9;
 constexpr double LIGHT_ON_SECONDS = 0.5;
 constexpr double LIGHT_OFF_SECONDS = 1.2;
-constexpr int PROGRESS_BAR_Z = 120;
 
 QString& os_name_override() {
     static QString name;
@@ -400,14 +400,9 @@ engine::Task<LoadedScene> Global::get_resource(QString path, bool block_thread, 
         while (!queue->is_ready(path) && !engine::ResourceLoader::instance().has_cached(path) &&
                !queue->has_failed(path) && queue->get_stage_count(path) > 0) {
             if (block_thread && !bar) {
+                // The shared loading bar takes num_scenes as its maximum when it enters the tree.
                 num_scenes = queue->get_stage_count(path);
-                bar = new engine::ProgressBar;
-                bar->set_name(QStringLiteral("ProgressBar"));
-                bar->set_max(num_scenes);
-                bar->set_size(QSizeF(600, 40));
-                bar->set_position(QPointF((engine::GameView::DESIGN_WIDTH - 600) / 2.0,
-                                          (engine::GameView::DESIGN_HEIGHT - 40) / 2.0));
-                bar->set_z_index(PROGRESS_BAR_Z);
+                bar = new LoadProgressBar;
                 get_tree()->root()->add_child(bar);
                 progress_bar_ = bar;
             }
