@@ -85,6 +85,13 @@ void TextPopup::_enter_tree() {
     back_->set_size(get_size());
 }
 
+void TextPopup::_unhandled_input(engine::InputEvent& event) {
+    if (is_visible() && event.is_action_pressed(QStringLiteral("ui_cancel"))) {
+        event.set_handled();
+        hide();
+    }
+}
+
 void TextPopup::popup_centered() {
     set_position(QPointF((engine::GameView::DESIGN_WIDTH - get_size().width()) / 2,
                          (engine::GameView::DESIGN_HEIGHT - get_size().height()) / 2));
@@ -98,6 +105,7 @@ void TextPopup::_gui_input(engine::InputEvent& event) {
             event.wheel_steps > 0 ? scroll_up() : scroll_down();
         event.set_handled();
     } else if (event.type == T::Drag) {
+        dragged_ = true;
         // Pulling the text down reveals earlier lines, as on a phone.
         drag_length += event.relative.y();
         const double h = line_height();
@@ -110,8 +118,12 @@ void TextPopup::_gui_input(engine::InputEvent& event) {
             drag_length += h;
         }
         event.set_handled();
+    } else if (event.type == T::MouseButton && event.button == Qt::LeftButton && event.pressed) {
+        dragged_ = false;
     } else if (event.type == T::MouseButton && event.button == Qt::LeftButton && !event.pressed) {
         drag_length = 0;
+        // A click that scrolled nothing puts the text away: the player is done reading.
+        if (!dragged_) hide();
     }
 }
 
