@@ -31,8 +31,8 @@ void Shade::draw(QPainter& painter) {
 namespace {
 constexpr int POPUP_Z = 100;
 constexpr double BUTTON_W = 400, BUTTON_H = 66, BUTTON_GAP = 18, TOP = 150;
-const char* const CHOICES[] = {"New Game",    "Continue Game", "Abandon Quest",
-                               "Save & Quit", "Exit Game",     "Statistics"};
+const char* const CHOICES[] = {"New Game",  "Continue Game", "Abandon Quest", "Save & Quit",
+                               "Exit Game", "Statistics",    "Settings"};
 }  // namespace
 
 GameMenu::GameMenu() {
@@ -82,6 +82,7 @@ GameMenu::GameMenu() {
     connect(choice("Save & Quit"), &engine::Button::pressed, this, &GameMenu::save_and_quit);
     connect(choice("Exit Game"), &engine::Button::pressed, this, &GameMenu::exit_game);
     connect(choice("Statistics"), &engine::Button::pressed, this, [this] { statistics(); });
+    connect(choice("Settings"), &engine::Button::pressed, this, &GameMenu::open_settings);
     hide();
 }
 
@@ -211,6 +212,13 @@ void GameMenu::exit_game() {
     if (!g) return;
     if (core::ResourceQueue* q = g->resource_queue()) q->stop();
     g->quit();
+}
+
+void GameMenu::open_settings() {
+    engine::Node* g = global();
+    engine::Node* settings = g ? g->get_node_or_null(QStringLiteral("Settings")) : nullptr;
+    if (!call_or_say(settings, "popup_centered", {}, QStringLiteral("GameMenu (Settings)"))) return;
+    hide();
 }
 
 engine::Task<> GameMenu::statistics() {

@@ -33,7 +33,7 @@ class GameMenu : public engine::Control {
 
 public:
     static constexpr double WIDTH = 640;
-    static constexpr double HEIGHT = 704;
+    static constexpr double HEIGHT = 788;
     static constexpr const char* SAVE_FILE = "savefile";
 
     GameMenu();
@@ -56,6 +56,8 @@ public:
     void save_and_quit();
     void exit_game();
     engine::Task<> statistics();
+    // Not a choice of the run: the settings popup, in place of the menu.
+    void open_settings();
 
 signals:
     // A choice takes over the screen.

@@ -222,6 +222,15 @@ TEST_F(FrontendTest, GameMenuChoicesCallIntoTheRunAndSayWhatIsMissing) {
     EXPECT_NE(root()->get_node_or_null(QStringLiteral("HeroSelect")), nullptr);
     EXPECT_TRUE(prints().filter(QStringLiteral("new_game")).size() == 1);
 
+    // Settings takes the menu's place.
+    auto* settings = add<frontend::Settings>(global, "Settings");
+    menu->popup_centered();
+    click(menu->choice("Settings"));
+    advance(0.05);
+    EXPECT_TRUE(settings->is_visible());
+    EXPECT_FALSE(menu->is_visible());
+    settings->close();
+
     // With a save, Continue is offered.
     ASSERT_EQ(engine::Storage::write_file(engine::Storage::user_path(QStringLiteral("savefile")), "x"),
               engine::Storage::Error::Ok);
