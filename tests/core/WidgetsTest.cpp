@@ -324,9 +324,9 @@ TEST_F(WidgetsTest, CallStackStartsWithTheCardAndEndsAtTheCaller) {
     // Outermost first: the direct caller is the last step.
     const QStringList steps = line.split(QStringLiteral("->"));
     EXPECT_GT(steps.size(), 3);
-    EXPECT_TRUE(steps.last().contains(QStringLiteral("report_from_here")) ||
-                steps.last().contains(QStringLiteral("+0x")))
-        << line.toStdString();
+    // The program's own functions are named from its symbol table.
+    EXPECT_TRUE(steps.last().contains(QStringLiteral("report_from_here"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("main"))) << line.toStdString();
     EXPECT_FALSE(steps.last().contains(QStringLiteral("print_call_stack")));
 }
 
