@@ -104,8 +104,9 @@ QStringList call_stack(int skip, int max_depth) {
 #ifdef GLOAM_HAS_BACKTRACE
     std::unique_ptr<void*[]> frames(new void*[size_t(max_depth) + size_t(skip) + 1]);
     const int n = backtrace(frames.get(), max_depth + skip + 1);
-    // Frame 0 is this function.
-    for (int i = 1 + skip; i < n; ++i) {
+    // Every frame from the top: the stack may begin inside a wrapper around backtrace (a sanitizer's),
+    // so this function's own frame is found by name below.
+    for (int i = 0; i < n; ++i) {
         Dl_info info{};
         if (!dladdr(frames[size_t(i)], &info)) {
             out << QStringLiteral("??");
@@ -131,6 +132,13 @@ QStringList call_stack(int skip, int max_depth) {
                                               : QStringLiteral("??");
         out << QStringLiteral("%1+0x%2").arg(module).arg(offset, 0, 16);
     }
+    qsizetype self = 0;
+    for (qsizetype k = 0; k < out.size(); ++k)
+        if (out[k] == QLatin1String("core::call_stack")) {
+            self = k;
+            break;
+        }
+    out.remove(0, std::min(out.size(), self + 1 + skip));
 #else
     Q_UNUSED(skip);
     Q_UNUSED(max_depth);
