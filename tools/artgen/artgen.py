@@ -15,6 +15,9 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import dice  # noqa: E402
+import glow  # noqa: E402
+import heroes  # noqa: E402
 import icons  # noqa: E402
 import ui  # noqa: E402
 from palette import *  # noqa: E402,F403
@@ -149,6 +152,11 @@ def main():
           'Ability button glow: a warm ring of light, faded in and out by its animation')
     write(out, 'ui/icons/accept.svg', ui.accept_seal(Doc(128, 128, 'accept seal')),
           'Accept icon: a gold seal with a green tick')
+
+    dice.write_all(write, out)
+    write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
+          'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
+    heroes.write_all(write, out)
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
