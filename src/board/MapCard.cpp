@@ -1,0 +1,145 @@
+#include "board/MapCard.h"
+
+#include "board/MapRoomBase.h"
+#include "board/PathBase.h"
+#include "core/Global.h"
+#include "core/ScrollPopup.h"
+#include "engine/InputEvent.h"
+#include "engine/SceneRegistry.h"
+#include "engine/SceneTree.h"
+#include "engine/Signals.h"
+#include "engine/Sprite.h"
+
+namespace board {
+
+GLOAM_REGISTER_CLASS(engine::Sprite, "texture_path", "centered", "offset");
+GLOAM_REGISTER_CLASS(MapCard);
+
+namespace {
+
+// A parchment popup the way the global services open one (above everything, exclusive or not).
+core::ScrollPopup* open_scroll(const QString& text, const QPointF& gpos, engine::Node* parent, bool exclusive,
+                               double max_width) {
+    if (text.isEmpty() || !parent) return nullptr;
+    auto* popup = new core::ScrollPopup;
+    popup->set_text(text, max_width);
+    popup->popup_exclusive = exclusive;
+    popup->set_z_index(core::ScrollPopup::Z_ORDER);
+    popup->set_z_as_relative(false);
+    parent->add_child(popup);
+    popup->set_global_position(gpos);
+    return popup;
+}
+
+}  // namespace
+
+MapCard::MapCard() {
+    add_to_group(QStringLiteral("Map"));
+    set_size(QSizeF(600, 825));
+    face_ = new engine::Sprite;
+    face_->set_name(QStringLiteral("CardFace"));
+    face_->set_centered(false);
+    add_child(face_);
+}
+
+void MapCard::set_face_texture(const QString& path) {
+    face_texture_ = path;
+    face_->set_texture_path(path);
+}
+
+MapRoomBase* MapCard::find_room(const QString& name) const {
+    for (MapRoomBase* r : get_map_rooms())
+        if (r->get_name() == name) return r;
+    return nullptr;
+}
+
+void MapCard::_enter_tree() {
+    hook_rooms();
+    if (core::Global* g = core::Global::of(this)) g->update_anim_speed(this);
+    _reset_hint();
+}
+
+void MapCard::hook_rooms() {
+    for (MapRoomBase* r : get_map_rooms())
+        engine::hookup(r, "pressed", this, "_on_MapRoom_pressed", {QVariant::fromValue<engine::Node*>(r)});
+}
+
+void MapCard::display_maproom(MapRoomBase* maproom) {
+    std::vector<MapRoomBase*> shown;
+    if (maproom) shown = adjacent_rooms(maproom);
+    if (maproom && maproom->holds_kept_card()) shown.push_back(maproom);
+    for (MapRoomBase* r : get_map_rooms()) {
+        if (std::find(shown.begin(), shown.end(), r) != shown.end())
+            r->show_room();
+        else
+            r->hide_room();
+    }
+}
+
+void MapCard::show_maprooms() {
+    for (MapRoomBase* r : get_map_rooms()) r->show_room();
+}
+
+void MapCard::hide_maprooms() {
+    for (MapRoomBase* r : get_map_rooms()) r->hide_room();
+}
+
+bool MapCard::any_maprooms_of(const QString& type) const {
+    for (const MapRoomBase* r : get_map_rooms())
+        if (r->type == type && !r->explored) return true;
+    return false;
+}
+
+void MapCard::_on_MapRoom_pressed(engine::Node* maproom) {
+    emit on_MapRoom_pressed(maproom);
+}
+
+void MapCard::_reset_hint() {
+    const core::Global* g = core::Global::of(this);
+    hint_given = g && g->has_hint(QStringLiteral("DungeonMap"));
+}
+
+void MapCard::_gui_input(engine::InputEvent& event) {
+    Control::_gui_input(event);
+    _on_Map_gui_input(event);
+}
+
+engine::Task<> MapCard::_on_Map_gui_input(engine::InputEvent event) {
+    core::Global* g = core::Global::of(this);
+    if (!g || !event.is_pointer()) co_return;
+    if (!hint_given) {
+        const QString text = g->do_hint(QStringLiteral("DungeonMap"));
+        if (!text.isEmpty() && g->has_hint(QStringLiteral("Primary"))) {
+            hint_given = true;
+            co_await show_hint_popup(text, true);
+            if (engine::Node* bar = get_node_or_null(QStringLiteral("/root/GameBoard/SideBar")))
+                if (bar->has_method("show_hint")) bar->call("show_hint");
+            co_return;
+        }
+    }
+    if (event.is_action_released(QStringLiteral("ui_leftclick"))) {
+        long_press = false;
+        co_return;
+    }
+    bool wanted = event.is_action_pressed(QStringLiteral("ui_rightclick"));
+    if (!wanted && event.is_action_pressed(QStringLiteral("ui_leftclick"))) {
+        const bool held = co_await g->is_long_press(event, this);
+        wanted = held;
+    }
+    if (!wanted) co_return;
+    co_await show_hint_popup(g->get_hint(QStringLiteral("DungeonMap")), false);
+}
+
+engine::Task<> MapCard::show_hint_popup(QString text, bool exclusive) {
+    // One parchment at a time: presses while it is open do not pile more up.
+    if (hint_popup_) co_return;
+    engine::Node* parent = core::Global::of(this);
+    if (!parent) parent = get_tree() ? get_tree()->root() : nullptr;
+    core::ScrollPopup* popup =
+        open_scroll(text, to_global(QPointF(get_size().width(), 0)), parent, exclusive, HINT_WIDTH);
+    if (!popup) co_return;
+    hint_popup_ = popup;
+    co_await engine::try_await(engine::signal(popup, &engine::Node::tree_exited));
+}
+
+}  // namespace board

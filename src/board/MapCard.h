@@ -1,0 +1,83 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include "engine/CanvasItem.h"
+#include "engine/Task.h"
+
+namespace core {
+class ScrollPopup;
+}
+namespace engine {
+class Sprite;
+}
+
+namespace board {
+
+class MapRoomBase;
+class PathBase;
+
+// What both generations of map card share: the face, the rooms' presses, showing and hiding
+// rooms, the "DungeonMap" hint and the questions the dungeon map panel asks.
+class MapCard : public engine::Control {
+    Q_OBJECT
+    Q_PROPERTY(bool hint_given MEMBER hint_given)
+    Q_PROPERTY(QString tooltip MEMBER tooltip)
+    Q_PROPERTY(bool long_press MEMBER long_press)
+    Q_PROPERTY(QString face_texture READ get_face_texture WRITE set_face_texture)
+
+public:
+    static constexpr double HINT_WIDTH = 1225;
+
+    MapCard();
+
+    virtual std::vector<MapRoomBase*> get_map_rooms() const = 0;
+    virtual MapRoomBase* entrance() const = 0;
+    virtual MapRoomBase* exit() const = 0;
+    // The corridor the party walks from `src` to `dst`, or null when they are not adjacent.
+    virtual PathBase* get_adj_path(const MapRoomBase* src, const MapRoomBase* dst) const = 0;
+    // The rooms one can walk to from `maproom`.
+    virtual std::vector<MapRoomBase*> adjacent_rooms(const MapRoomBase* maproom) const = 0;
+    // Takes an explored, emptied room out of the map and joins its neighbours through it.
+    virtual void remove_maproom(MapRoomBase* maproom) = 0;
+
+    MapRoomBase* find_room(const QString& name) const;
+    // Shows the rooms one can go to from `maproom`, and `maproom` itself only while a kept card
+    // waits on it; hides the others.
+    virtual void display_maproom(MapRoomBase* maproom);
+    Q_INVOKABLE void show_maprooms();
+    Q_INVOKABLE void hide_maprooms();
+    Q_INVOKABLE bool any_maprooms_of(const QString& type) const;
+
+    Q_INVOKABLE void _on_MapRoom_pressed(engine::Node* maproom);
+    Q_INVOKABLE void _reset_hint();
+
+    QString get_face_texture() const { return face_texture_; }
+    void set_face_texture(const QString& path);
+    engine::Sprite* face() const { return face_; }
+
+    void _gui_input(engine::InputEvent& event) override;
+
+    bool hint_given = false;
+    bool long_press = false;
+    QString tooltip;
+
+signals:
+    void on_MapRoom_pressed(engine::Node* maproom);
+
+protected:
+    void _enter_tree() override;
+    // Every room's "pressed" reaches _on_MapRoom_pressed with the room bound, once.
+    void hook_rooms();
+    engine::Task<> _on_Map_gui_input(engine::InputEvent event);
+
+private:
+    engine::Task<> show_hint_popup(QString text, bool exclusive);
+
+    engine::Sprite* face_ = nullptr;
+    QString face_texture_;
+    QPointer<core::ScrollPopup> hint_popup_;
+};
+
+}  // namespace board
