@@ -22,6 +22,7 @@ class PathBase;
 // rooms, the "DungeonMap" hint and the questions the dungeon map panel asks.
 class MapCard : public engine::Control {
     Q_OBJECT
+    Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(bool hint_given MEMBER hint_given)
     Q_PROPERTY(QString tooltip MEMBER tooltip)
     Q_PROPERTY(bool long_press MEMBER long_press)
@@ -59,6 +60,7 @@ public:
 
     void _gui_input(engine::InputEvent& event) override;
 
+    QString title;
     bool hint_given = false;
     bool long_press = false;
     QString tooltip;

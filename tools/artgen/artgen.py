@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
 import icons  # noqa: E402
+import maps  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -133,6 +134,9 @@ def main():
           'Selected cursor: the gauntlet, gold-trimmed, its fingertip glowing')
     write(out, 'ui/cursors/sword01.svg', cards.sword_cursor(Doc(300, 280, 'attack cursor')),
           'Attack cursor: a sword, hot spot at the tip (25, 25)')
+
+    # The map cards: faces and gems here, their scenes under data/ from the same layouts.
+    maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
