@@ -38,7 +38,8 @@ MapRoom::MapRoom() {
     gem_light_ = new engine::Light2D;
     gem_light_->set_name(QStringLiteral("Gem"));
     gem_light_->set_position(QPointF(48, 48));
-    gem_light_->set_texture_scale(0.4);
+    gem_light_->set_texture_scale(0.3);
+    gem_light_->set_range_item_cull_mask(GEM_LIGHT_MASK);
     gem_light_->set_energy(0.0);
     add_child(gem_light_);
 }
@@ -49,6 +50,8 @@ void MapRoom::_enter_tree() {
     const auto it = default_lights().constFind(type);
     if (it == default_lights().constEnd()) return;
     gem_light_->set_energy(it->gem);
+    // Tinted like its glow, so the stone deepens in its colour instead of bleaching.
+    gem_light_->set_color(it->colour);
     glow()->set_energy(it->glow);
     if (!explored) glow()->set_color(it->colour);
 }

@@ -48,10 +48,13 @@ engine::Animation fade(const QString& name, bool in, double seconds) {
 MapRoomBase::MapRoomBase() {
     set_size(QSizeF(96, 96));
     set_pivot_offset(QPointF(48, 48));
+    // The glow lights the parchment around the gem, not the gem: lit by it the stone washes out.
+    set_light_mask(GEM_LIGHT_MASK);
     glow_ = new engine::Light2D;
     glow_->set_name(QStringLiteral("Glow"));
     glow_->set_position(QPointF(48, 48));
-    glow_->set_texture_scale(0.75);
+    glow_->set_texture_scale(0.6);
+    glow_->set_range_item_cull_mask(1);
     glow_->set_energy(0.0);
     add_child(glow_);
     anim_ = new engine::AnimationPlayer;

@@ -33,6 +33,8 @@ class MapRoomBase : public engine::Button {
 
 public:
     static constexpr double SHOW_SECONDS = 0.3;
+    // The light layer of the gem itself, apart from the parchment's.
+    static constexpr int GEM_LIGHT_MASK = 2;
     static const QStringList& colours();
     // "Red" -> "assets/art/maps/gem_red.svg"; "" for a room without colour.
     static QString gem_texture_of(const QString& type);
