@@ -4,6 +4,7 @@
 #include "board/PathBase.h"
 #include "core/Global.h"
 #include "core/ScrollPopup.h"
+#include "engine/Area.h"
 #include "engine/InputEvent.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
@@ -12,7 +13,10 @@
 
 namespace board {
 
+// Kinds a saved map card holds (its face, and the card base's area), so a rebuilt card gets them back.
 GLOAM_REGISTER_CLASS(engine::Sprite, "texture_path", "centered", "offset");
+GLOAM_REGISTER_CLASS(engine::Area, "collision_layer", "collision_mask", "monitoring", "input_pickable",
+                     "rect");
 GLOAM_REGISTER_CLASS(MapCard);
 
 namespace {
@@ -54,6 +58,7 @@ MapRoomBase* MapCard::find_room(const QString& name) const {
 }
 
 void MapCard::_enter_tree() {
+    Card::_enter_tree();
     hook_rooms();
     if (core::Global* g = core::Global::of(this)) g->update_anim_speed(this);
     _reset_hint();
@@ -99,8 +104,8 @@ void MapCard::_reset_hint() {
     hint_given = g && g->has_hint(QStringLiteral("DungeonMap"));
 }
 
-void MapCard::_gui_input(engine::InputEvent& event) {
-    Control::_gui_input(event);
+void MapCard::route_gui_input(engine::InputEvent& event) {
+    _on_Card_gui_input(event);
     _on_Map_gui_input(event);
 }
 

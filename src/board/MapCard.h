@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "engine/CanvasItem.h"
+#include "core/Card.h"
 #include "engine/Task.h"
 
 namespace core {
@@ -20,12 +20,10 @@ class PathBase;
 
 // What both generations of map card share: the face, the rooms' presses, showing and hiding
 // rooms, the "DungeonMap" hint and the questions the dungeon map panel asks.
-class MapCard : public engine::Control {
+class MapCard : public core::Card {
     Q_OBJECT
-    Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(bool hint_given MEMBER hint_given)
     Q_PROPERTY(QString tooltip MEMBER tooltip)
-    Q_PROPERTY(bool long_press MEMBER long_press)
     Q_PROPERTY(QString face_texture READ get_face_texture WRITE set_face_texture)
 
 public:
@@ -58,11 +56,7 @@ public:
     void set_face_texture(const QString& path);
     engine::Sprite* face() const { return face_; }
 
-    void _gui_input(engine::InputEvent& event) override;
-
-    QString title;
     bool hint_given = false;
-    bool long_press = false;
     QString tooltip;
 
 signals:
@@ -70,6 +64,8 @@ signals:
 
 protected:
     void _enter_tree() override;
+    // The card base's input first, then the map's own (the hint).
+    void route_gui_input(engine::InputEvent& event) override;
     // Every room's "pressed" reaches _on_MapRoom_pressed with the room bound, once.
     void hook_rooms();
     engine::Task<> _on_Map_gui_input(engine::InputEvent event);

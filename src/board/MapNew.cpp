@@ -23,8 +23,9 @@ double curve_length(const QVariantList& points) {
     double len = 0;
     for (qsizetype k = 1; k < points.size(); ++k) {
         const QVariantList a = points[k - 1].toList(), b = points[k].toList();
-        len += QLineF(a.value(0).toDouble(), a.value(1).toDouble(), b.value(0).toDouble(), b.value(1).toDouble())
-                   .length();
+        len +=
+            QLineF(a.value(0).toDouble(), a.value(1).toDouble(), b.value(0).toDouble(), b.value(1).toDouble())
+                .length();
     }
     return len;
 }
@@ -104,7 +105,8 @@ PathNew* MapNew::_get_map_path(const QString& a, const QString& b) const {
 
 PathBase* MapNew::get_adj_path(const MapRoomBase* src, const MapRoomBase* dst) const {
     auto* from = qobject_cast<const MapRoomNew*>(src);
-    if (!from || !dst || from->get_parent() != rooms_node() || dst->get_parent() != rooms_node()) return nullptr;
+    if (!from || !dst || from->get_parent() != rooms_node() || dst->get_parent() != rooms_node())
+        return nullptr;
     if (!from->adj_rooms.contains(dst->get_name())) return nullptr;
     return _get_map_path(from->get_name(), dst->get_name());
 }
@@ -158,8 +160,9 @@ void MapNew::remove_maproom(MapRoomBase* base) {
             PathNew* path1 = _get_map_path(src_name, name);
             PathNew* path2 = _get_map_path(name, dst_name);
             if (!dst || !path1 || !path2) continue;
-            _update_path(_get_map_path_name(src_name, dst_name),
-                         _join_curves(path1, sorts_before(src_name, name), path2, sorts_before(name, dst_name)));
+            _update_path(
+                _get_map_path_name(src_name, dst_name),
+                _join_curves(path1, sorts_before(src_name, name), path2, sorts_before(name, dst_name)));
             src->remove_adj_room(name);
             src->add_adj_room(dst_name);
             dst->remove_adj_room(name);

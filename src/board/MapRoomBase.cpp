@@ -1,5 +1,6 @@
 #include "board/MapRoomBase.h"
 
+#include "core/Card.h"
 #include "core/Global.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
@@ -14,7 +15,8 @@ namespace board {
 GLOAM_REGISTER_CLASS(engine::Light2D, "enabled", "energy", "color", "texture_scale", "range_item_cull_mask");
 GLOAM_REGISTER_CLASS(engine::AnimationPlayer);
 GLOAM_REGISTER_CLASS(engine::Button, "disabled");
-GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent_path", "gem_texture");
+GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent_path",
+                     "gem_texture");
 
 const QStringList& MapRoomBase::colours() {
     static const QStringList c{QStringLiteral("Red"),   QStringLiteral("Yellow"), QStringLiteral("White"),
@@ -32,7 +34,8 @@ namespace {
 
 engine::Animation fade(const QString& name, bool in, double seconds) {
     engine::Animation a(name, seconds);
-    const int vis = a.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
+    const int vis =
+        a.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
     const int mod = a.add_property_track(QStringLiteral("."), "modulate");
     const QColor clear(255, 255, 255, 0), full(255, 255, 255, 255);
     a.add_key(vis, 0.0, true);
@@ -139,6 +142,50 @@ void MapRoomBase::draw(QPainter& painter) {
 void MapRoomBase::_gui_input(engine::InputEvent& event) {
     Button::_gui_input(event);
     if (event.is_action_released(QStringLiteral("ui_leftclick"))) long_press = false;
+    if (event.is_action_released(QStringLiteral("ui_rightclick"))) right_up_.fire();
+    if (!holds_kept_card() || is_disabled()) return;
+    if (event.is_action_pressed(QStringLiteral("ui_rightclick"))) {
+        right_up_ = engine::Event(this);
+        _view_card(get_persistent());
+    } else if (event.is_action_pressed(QStringLiteral("ui_leftclick")))
+        view_on_long_press(event);
+}
+
+engine::Task<> MapRoomBase::view_on_long_press(engine::InputEvent event) {
+    core::Global* g = core::Global::of(this);
+    if (!g) co_return;
+    const bool held = co_await g->is_long_press(event, this);
+    if (held && holds_kept_card() && !is_disabled()) _view_card(get_persistent());
+}
+
+engine::Task<> MapRoomBase::_view_card(engine::Node* room) {
+    QPointer<core::Card> kept = qobject_cast<core::Card*>(room);
+    if (!kept || !kept->get_parent()) co_return;
+    set_disabled(true);
+    // The view closes at the next button anywhere: not at the release of the press that opened it.
+    if (right_up_.is_pending()) co_await engine::try_await(right_up_);
+    const QString src = !kept                     ? QString()
+                        : kept->srcfile.isEmpty() ? kept->get_scene_file_path()
+                                                  : kept->srcfile;
+    auto* copy = kept && kept->get_parent() ? qobject_cast<core::Card*>(engine::SceneRegistry::instance(src))
+                                            : nullptr;
+    if (!copy) {
+        set_disabled(false);
+        co_return;
+    }
+    copy->set_material(nullptr);
+    copy->set_position(kept->get_position());
+    copy->set_scale(kept->get_scale());
+    copy->set_visible(true);
+    kept->get_parent()->add_child(copy);
+    QPointer<core::Card> guard(copy);
+    co_await engine::try_await(copy->enlarge_card());
+    if (guard && guard->is_enlarged()) {
+        QPointer<engine::Control> overlay(guard->is_enlarged());
+        co_await engine::try_await(engine::signal(overlay.data(), &engine::Node::tree_exited));
+    }
+    if (guard) guard->queue_free();
+    set_disabled(false);
 }
 
 }  // namespace board

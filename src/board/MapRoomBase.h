@@ -65,6 +65,10 @@ public:
     engine::Light2D* glow() const { return glow_; }
     engine::AnimationPlayer* anim() const { return anim_; }
 
+    // Shows a fresh copy of the kept card enlarged, the button off meanwhile; the copy goes when
+    // the view closes.
+    engine::Task<> _view_card(engine::Node* room);
+
     void draw(QPainter& painter) override;
     void _gui_input(engine::InputEvent& event) override;
 
@@ -77,6 +81,7 @@ public:
 
 protected:
     void _enter_tree() override;
+    engine::Task<> view_on_long_press(engine::InputEvent event);
 
 private:
     void apply_gem();
@@ -85,6 +90,7 @@ private:
     mutable QString persistent_path_;
     QString gem_texture_;
     std::shared_ptr<engine::Picture> gem_;
+    engine::Event right_up_;
     bool shown_ = true;
     engine::Light2D* glow_ = nullptr;
     engine::AnimationPlayer* anim_ = nullptr;

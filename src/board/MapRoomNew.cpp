@@ -23,8 +23,9 @@ void MapRoomNew::add_adj_room(const QString& maproom_name) {
     }
     if (adj_rooms.contains(maproom_name)) return;
     adj_rooms.append(maproom_name);
-    std::sort(adj_rooms.begin(), adj_rooms.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    std::sort(adj_rooms.begin(), adj_rooms.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
 }
 
 void MapRoomNew::remove_adj_room(const QString& maproom_name) {

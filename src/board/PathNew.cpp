@@ -9,7 +9,8 @@ GLOAM_REGISTER_SCENE("Global/Maps/PathNew", PathNew);
 
 QString PathNew::name_for(const QString& a, const QString& b) {
     // Plain character-code order, never the locale's.
-    return QString::compare(a, b, Qt::CaseSensitive) < 0 ? a + QLatin1Char('_') + b : b + QLatin1Char('_') + a;
+    return QString::compare(a, b, Qt::CaseSensitive) < 0 ? a + QLatin1Char('_') + b
+                                                         : b + QLatin1Char('_') + a;
 }
 
 }  // namespace board

@@ -53,7 +53,8 @@ TEST_F(MapLook, AWholeLevelOfEachGenerationShowsTheGemsOneCanWalkTo) {
             int changed = 0;
             const QRect box = rect_of(r);
             for (int y = box.top(); y <= box.bottom(); ++y)
-                for (int x = box.left(); x <= box.right(); ++x) changed += img.pixel(x, y) != bare.pixel(x, y);
+                for (int x = box.left(); x <= box.right(); ++x)
+                    changed += img.pixel(x, y) != bare.pixel(x, y);
             if (shown)
                 EXPECT_GT(changed, 200) << r->get_name().toStdString();
             else
@@ -72,7 +73,8 @@ TEST_F(MapLook, PressingAShownGemReachesThePanelWithThatRoomAndAHiddenOneDoesNot
         SCOPED_TRACE(scene);
         MapCard* card = lay(scene, QPointF(300, 20));
         std::vector<engine::Node*> pressed;
-        QObject::connect(card, &MapCard::on_MapRoom_pressed, card, [&pressed](engine::Node* r) { pressed.push_back(r); });
+        QObject::connect(card, &MapCard::on_MapRoom_pressed, card,
+                         [&pressed](engine::Node* r) { pressed.push_back(r); });
         card->display_maproom(card->entrance());
         advance(0.5);
         MapRoomBase* shown = card->adjacent_rooms(card->entrance()).front();

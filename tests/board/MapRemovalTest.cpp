@@ -41,7 +41,8 @@ Layout layout(bool second, const QStringList& around_x, const std::vector<Edge>&
                {QStringLiteral("RoomC"), {300, 600}, 0.9},
                {QStringLiteral("RoomX"), {300, 380}, 0.7},
                {ex, {540, 700}, 1.0, QStringLiteral("Black")}};
-    for (const QString& n : around_x) l.edges.push_back({QStringLiteral("RoomX"), n == "EN" ? en : n == "EX" ? ex : n});
+    for (const QString& n : around_x)
+        l.edges.push_back({QStringLiteral("RoomX"), n == "EN" ? en : n == "EX" ? ex : n});
     // The entrance and exit always hang on somewhere, so the card is whole.
     l.edges.push_back({en, QStringLiteral("RoomA")});
     l.edges.push_back({QStringLiteral("RoomC"), ex});
@@ -81,7 +82,7 @@ protected:
 
 struct RemovalCase {
     const char* what;
-    QStringList around_x;   // X's neighbours ("EN"/"EX": the entrance/exit)
+    QStringList around_x;     // X's neighbours ("EN"/"EX": the entrance/exit)
     std::vector<Edge> extra;  // further corridors
     QString removed;          // the room removed ("EN"/"EX" allowed)
     int removals;             // how often remove_maproom is called
@@ -103,7 +104,9 @@ TEST_P(MapRemoval, TableOfRemovalsKeepsAdjacencyConsistentBothWays) {
         {"the exit", {C, "EX"}, {}, "EX", 1, {}, false},
         {"already removed", {A, B}, {}, X, 2, {{A, {"EN", B}}, {B, {A}}}, true},
     };
-    auto tr = [&](QString n) { return n == "EN" ? entrance_name(second) : n == "EX" ? exit_name(second) : n; };
+    auto tr = [&](QString n) {
+        return n == "EN" ? entrance_name(second) : n == "EX" ? exit_name(second) : n;
+    };
     for (const RemovalCase& c : cases) {
         SCOPED_TRACE(c.what);
         Layout l = layout(second, c.around_x, c.extra);
@@ -232,8 +235,8 @@ TEST_F(MapNewLists, AnExistingCorridorIsReplacedOnlyByAShorterJoin) {
         PathNew* ab = m->_get_map_path("RoomA", "RoomB");
         if (detour) {
             const QPointF a = m->room("RoomA")->get_centre(), b = m->room("RoomB")->get_centre();
-            ab->set_points({QVariantList{a.x(), a.y()}, QVariantList{a.x(), 1000.0}, QVariantList{b.x(), 1000.0},
-                            QVariantList{b.x(), b.y()}});
+            ab->set_points({QVariantList{a.x(), a.y()}, QVariantList{a.x(), 1000.0},
+                            QVariantList{b.x(), 1000.0}, QVariantList{b.x(), b.y()}});
         }
         const double before = ab->length();
         m->remove_maproom(m->room("RoomX"));
@@ -253,7 +256,8 @@ TEST_F(MapNewLists, APackedAndRebuiltCardKeepsItsListsAndCorridorsAfterRemovals)
     m->remove_maproom(m->room("RoomX"));
     const Adjacency before = adjacency(m);
     QMap<QString, QVariantList> curves;
-    for (engine::Node* p : m->paths_node()->get_children()) curves.insert(p->get_name(), qobject_cast<PathNew*>(p)->get_points());
+    for (engine::Node* p : m->paths_node()->get_children())
+        curves.insert(p->get_name(), qobject_cast<PathNew*>(p)->get_points());
 
     engine::Node* rebuilt = engine::PackedScene::unpack_cbor(engine::PackedScene::pack_cbor(m));
     m->free();
@@ -266,7 +270,8 @@ TEST_F(MapNewLists, APackedAndRebuiltCardKeepsItsListsAndCorridorsAfterRemovals)
     EXPECT_NE(copy->_get_map_path("RoomA", "RoomX"), nullptr);
     EXPECT_EQ(adjacency(copy), before);
     QMap<QString, QVariantList> copied;
-    for (engine::Node* p : copy->paths_node()->get_children()) copied.insert(p->get_name(), qobject_cast<PathNew*>(p)->get_points());
+    for (engine::Node* p : copy->paths_node()->get_children())
+        copied.insert(p->get_name(), qobject_cast<PathNew*>(p)->get_points());
     EXPECT_EQ(copied, curves);
 }
 

@@ -101,7 +101,8 @@ TEST_F(MapData, EveryMapCardIsWholeAndConsistent) {
         QSet<QString> types;
         for (MapRoomBase* r : rooms) {
             SCOPED_TRACE(r->get_name().toStdString());
-            EXPECT_TRUE(r->type.isEmpty() || MapRoomBase::colours().contains(r->type)) << r->type.toStdString();
+            EXPECT_TRUE(r->type.isEmpty() || MapRoomBase::colours().contains(r->type))
+                << r->type.toStdString();
             types.insert(r->type);
             black += r->type == "Black";
             safe += r->is_safe();
