@@ -1,5 +1,7 @@
 #include "board/MapCard.h"
 
+#include <cmath>
+
 #include "board/MapRoomBase.h"
 #include "board/PathBase.h"
 #include "core/Global.h"
@@ -35,7 +37,42 @@ core::ScrollPopup* open_scroll(const QString& text, const QPointF& gpos, engine:
     return popup;
 }
 
+QPointer<core::ScrollPopup>& open_tip() {
+    static QPointer<core::ScrollPopup> tip;
+    return tip;
+}
+
 }  // namespace
+
+core::ScrollPopup* MapCard::show_tooltip(engine::CanvasItem* owner, const QString& text,
+                                         const QPointF& pointer) {
+    const core::Global* g = core::Global::of(owner);
+    if (!owner || text.isEmpty() || (g && !g->HINTS_ON)) return nullptr;
+    if (core::ScrollPopup* old = open_tip().data()) old->close();
+    core::ScrollPopup* tip = open_scroll(text, pointer + QPointF(0, TIP_BELOW), owner, false, TIP_WIDTH);
+    if (!tip) return nullptr;
+    // Parented to the node, yet read at the screen's own size whatever the node's scale.
+    const QTransform t = owner->get_global_transform();
+    const double sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    if (sx > 0 && sy > 0) tip->set_scale(QPointF(1 / sx, 1 / sy));
+    tip->set_global_position(pointer + QPointF(0, TIP_BELOW));
+    open_tip() = tip;
+    return tip;
+}
+
+void MapCard::close_tooltip(const engine::Node* owner) {
+    core::ScrollPopup* tip = open_tip().data();
+    if (tip && tip->get_parent() == owner) tip->close();
+}
+
+void MapCard::_mouse_entered() {
+    tip_pending_ = true;
+}
+
+void MapCard::_mouse_exited() {
+    tip_pending_ = false;
+    close_tooltip(this);
+}
 
 MapCard::MapCard() {
     add_to_group(QStringLiteral("Map"));
@@ -105,6 +142,11 @@ void MapCard::_reset_hint() {
 }
 
 void MapCard::route_gui_input(engine::InputEvent& event) {
+    // The first pointer event after the pointer came over the card says where the tip goes.
+    if (tip_pending_ && event.is_pointer()) {
+        tip_pending_ = false;
+        show_tooltip(this, tooltip, event.position);
+    }
     _on_Card_gui_input(event);
     _on_Map_gui_input(event);
 }

@@ -28,6 +28,8 @@ class MapCard : public core::Card {
 
 public:
     static constexpr double HINT_WIDTH = 1225;
+    static constexpr double TIP_BELOW = 101;
+    static constexpr double TIP_WIDTH = 600;
 
     MapCard();
 
@@ -52,6 +54,12 @@ public:
     Q_INVOKABLE void _on_MapRoom_pressed(engine::Node* maproom);
     Q_INVOKABLE void _reset_hint();
 
+    // The node's tooltip as a parchment below the pointer (when hints are on), the one such tip
+    // open at a time; it closes when the pointer leaves the node.
+    static core::ScrollPopup* show_tooltip(engine::CanvasItem* owner, const QString& text,
+                                           const QPointF& pointer);
+    static void close_tooltip(const engine::Node* owner);
+
     QString get_face_texture() const { return face_texture_; }
     void set_face_texture(const QString& path);
     engine::Sprite* face() const { return face_; }
@@ -66,6 +74,8 @@ protected:
     void _enter_tree() override;
     // The card base's input first, then the map's own (the hint).
     void route_gui_input(engine::InputEvent& event) override;
+    void _mouse_entered() override;
+    void _mouse_exited() override;
     // Every room's "pressed" reaches _on_MapRoom_pressed with the room bound, once.
     void hook_rooms();
     engine::Task<> _on_Map_gui_input(engine::InputEvent event);
@@ -76,6 +86,7 @@ private:
     engine::Sprite* face_ = nullptr;
     QString face_texture_;
     QPointer<core::ScrollPopup> hint_popup_;
+    bool tip_pending_ = false;
 };
 
 }  // namespace board

@@ -1,5 +1,6 @@
 #include "board/MapRoomBase.h"
 
+#include "board/MapCard.h"
 #include "core/Card.h"
 #include "core/Global.h"
 #include "engine/Animation.h"
@@ -139,7 +140,22 @@ void MapRoomBase::draw(QPainter& painter) {
     if (gem_) Button::draw(painter);
 }
 
+void MapRoomBase::_mouse_entered() {
+    Button::_mouse_entered();
+    tip_pending_ = true;
+}
+
+void MapRoomBase::_mouse_exited() {
+    Button::_mouse_exited();
+    tip_pending_ = false;
+    MapCard::close_tooltip(this);
+}
+
 void MapRoomBase::_gui_input(engine::InputEvent& event) {
+    if (tip_pending_ && event.is_pointer()) {
+        tip_pending_ = false;
+        MapCard::show_tooltip(this, tooltip, event.position);
+    }
     Button::_gui_input(event);
     if (event.is_action_released(QStringLiteral("ui_leftclick"))) long_press = false;
     if (event.is_action_released(QStringLiteral("ui_rightclick"))) right_up_.fire();

@@ -71,6 +71,8 @@ public:
 
     void draw(QPainter& painter) override;
     void _gui_input(engine::InputEvent& event) override;
+    void _mouse_entered() override;
+    void _mouse_exited() override;
 
     QString type;
     QString room_name;
@@ -91,6 +93,7 @@ private:
     QString gem_texture_;
     std::shared_ptr<engine::Picture> gem_;
     engine::Event right_up_;
+    bool tip_pending_ = false;
     bool shown_ = true;
     engine::Light2D* glow_ = nullptr;
     engine::AnimationPlayer* anim_ = nullptr;
