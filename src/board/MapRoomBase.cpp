@@ -118,6 +118,9 @@ QPointF MapRoomBase::get_centre() const {
 
 void MapRoomBase::set_explored() {
     explored = true;
+    // A kept card solved here is done with: it must not come back on the next visit.
+    persistent_ = nullptr;
+    persistent_path_.clear();
     gem_ = nullptr;
     set_picture(State::Normal, nullptr);
     if (glow_) glow_->set_color(QColor(255, 255, 255));
