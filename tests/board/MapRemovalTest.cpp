@@ -10,6 +10,7 @@
 #include "board/Path.h"
 #include "board/PathNew.h"
 #include "engine/PackedScene.h"
+#include "engine/SceneRegistry.h"
 #include "support/World.h"
 
 using namespace board;
@@ -312,4 +313,35 @@ TEST_F(MapNewLists, BadCorridorNamesAndSelfAdjacencyAreReportedAndIgnored) {
     m->room("RoomA")->add_adj_room("RoomA");
     EXPECT_EQ(take_errors(), QStringList{"Error: RoomA trying to add self as adj room"});
     EXPECT_EQ(m->room("RoomA")->adj_rooms, (QStringList{"Room00", "RoomX"}));
+}
+
+TEST_P(MapRemoval, ACardFromTheGameDataPackedAfterRemovalsComesBackWithTheSameMap) {
+    const bool second = GetParam();
+    put(qobject_cast<MapCard*>(
+        engine::SceneRegistry::instance(second ? "Global/Maps/MapNew3" : "Global/Maps/Map3")));
+    ASSERT_NE(card, nullptr);
+    // Two rooms out, the busiest first: their neighbours get joined corridors of their own.
+    int removed = 0;
+    std::vector<MapRoomBase*> rooms = card->get_map_rooms();
+    std::sort(rooms.begin(), rooms.end(), [this](MapRoomBase* a, MapRoomBase* b) {
+        return card->adjacent_rooms(a).size() > card->adjacent_rooms(b).size();
+    });
+    for (MapRoomBase* r : rooms) {
+        if (removed == 2 || r->is_safe()) continue;
+        r->set_explored();
+        card->remove_maproom(r);
+        ++removed;
+    }
+    const Adjacency before = adjacency(card);
+    const int corridors = corridor_count(card);
+    engine::Node* copy = engine::PackedScene::unpack_cbor(engine::PackedScene::pack_cbor(card));
+    card->free();
+    ASSERT_NE(copy, nullptr);
+    put(qobject_cast<MapCard*>(copy));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(adjacency(card), before);
+    EXPECT_EQ(corridor_count(card), corridors);
+    int still_removed = 0;
+    for (MapRoomBase* r : card->get_map_rooms()) still_removed += r->removed && r->explored;
+    EXPECT_EQ(still_removed, 2);
 }
