@@ -77,6 +77,8 @@ void MapCard::_mouse_exited() {
 MapCard::MapCard() {
     add_to_group(QStringLiteral("Map"));
     set_size(QSizeF(600, 825));
+    // A map card waits in the map deck, off the board, until the panel lays it out and shows it.
+    set_visible(false);
     face_ = new engine::Sprite;
     face_->set_name(QStringLiteral("CardFace"));
     face_->set_centered(false);

@@ -68,7 +68,10 @@ void MapNew::_enter_tree() {
     if (initialized) return;
     build_adjacency();
     // A card shown by itself shows all its rooms.
-    if (get_tree() && get_parent() == get_tree()->root()) show_maprooms();
+    if (get_tree() && get_parent() == get_tree()->root()) {
+        show();
+        show_maprooms();
+    }
     initialized = true;
 }
 

@@ -37,6 +37,7 @@ QVariantList bent(const QPointF& a, const QPointF& b) {
 Map* make_map(const std::vector<RoomSpec>& rooms, const std::vector<Edge>& edges) {
     auto* map = new Map;
     map->set_name(QStringLiteral("TestMap"));
+    map->show();
     for (const RoomSpec& s : rooms) {
         auto* r = make_room<MapRoom>(s, "Global/Maps/MapRoom");
         map->add_child(r);
@@ -57,6 +58,7 @@ Map* make_map(const std::vector<RoomSpec>& rooms, const std::vector<Edge>& edges
 MapNew* make_map_new(const std::vector<RoomSpec>& rooms, const std::vector<Edge>& edges) {
     auto* map = new MapNew;
     map->set_name(QStringLiteral("TestMapNew"));
+    map->show();
     auto* room_node = new engine::CanvasItem;
     room_node->set_name(QStringLiteral("Rooms"));
     map->add_child(room_node);

@@ -51,6 +51,7 @@ protected:
         bar = add<SideBar>(board, "SideBar");
         card = qobject_cast<MapCard*>(engine::SceneRegistry::instance("Global/Maps/Map3"));
         card->set_position(QPointF(600, 100));
+        card->show();
         board->add_child(card);
     }
     void TearDown() override {

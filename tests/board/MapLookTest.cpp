@@ -18,6 +18,7 @@ protected:
         EXPECT_NE(card, nullptr);
         card->set_position(at);
         card->set_scale(QPointF(1.25, 1.25));
+        card->show();
         root()->add_child(card);
         return card;
     }
