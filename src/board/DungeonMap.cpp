@@ -75,6 +75,8 @@ const QStringList& DungeonMap::map_ambients() {
 
 DungeonMap::DungeonMap() {
     set_name(QStringLiteral("DungeonMap"));
+    add_to_group(QStringLiteral("update_active_hero"));
+    add_to_group(QStringLiteral("update_game_skin"));
     set_size(QSizeF(1920, 1080));
     // The panel lets presses through to the cards laid on it.
     set_mouse_filter(MouseFilter::Ignore);
@@ -171,6 +173,18 @@ void DungeonMap::_ready() {
     engine::Random::cosmetic().shuffle(order);  // the music never changes a game's course
     ambients = QStringList(order.begin(), order.end());
     if (!map_ && g && g->get_game()) get_new_level();
+    _update_game_skin();
+}
+
+void DungeonMap::_update_game_skin() {
+    const core::Global* g = core::Global::of(this);
+    const int skin = g ? g->GAME_SKIN : 0;
+    const bool on = std::find(HIGHLIGHT_ON.begin(), HIGHLIGHT_ON.end(), skin) != HIGHLIGHT_ON.end();
+    for (int i = 1; i <= LEVELS; ++i)
+        if (engine::Label* b = banner(i))
+            if (auto* hl =
+                    qobject_cast<engine::CanvasItem*>(b->get_node_or_null(QStringLiteral("highlight"))))
+                hl->set_visible(on);
 }
 
 double DungeonMap::walk_seconds(const PathBase* path) {
@@ -213,7 +227,7 @@ void DungeonMap::reselect_active_hero() {
     if (g && g->has_method("change_active_hero"))
         g->call("change_active_hero", {g->active_hero});
     else
-        _update_active_hero(active_hero());
+        _update_active_hero(g ? g->active_hero : 0);
 }
 
 bool DungeonMap::is_empty(const Node* node) const {
@@ -419,7 +433,7 @@ void DungeonMap::_on_level_done() {
     }
 }
 
-void DungeonMap::_update_active_hero(Node* h) {
+void DungeonMap::_update_active_hero(int index) {
     const core::Global* g = core::Global::of(this);
     for (int i = 1; i <= LEVELS; ++i)
         if (engine::Label* b = banner(i)) b->set_visible(g && g->dungeon_level == i);
@@ -430,7 +444,7 @@ void DungeonMap::_update_active_hero(Node* h) {
         if (flag_of(hero, "resting") && room)
             if (engine::CanvasItem* mini = mini_of(hero)) mini->set_global_position(room->get_centre());
     }
-    if (!h) h = active_hero();
+    Node* h = g && index >= 0 && index < g->Heroes.size() ? g->Heroes.at(index).data() : nullptr;
     if (!h || !map_) return;
     if (flag_of(h, "teleporting"))
         map_->show_maprooms();

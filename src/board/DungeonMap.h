@@ -33,6 +33,7 @@ public:
     static constexpr int LEVELS = 5;
     static constexpr double FIGURE_FADE = 0.5;
     static const QStringList& map_ambients();
+    static inline const std::vector<int> HIGHLIGHT_ON{0};
 
     DungeonMap();
 
@@ -52,7 +53,10 @@ public:
     void place_map();
     Q_INVOKABLE bool is_empty(const engine::Node* maproom) const;
     Q_INVOKABLE void _on_level_done();
-    Q_INVOKABLE void _update_active_hero(engine::Node* h = nullptr);
+    // The broadcast "update_active_hero" with the new active hero's index.
+    Q_INVOKABLE void _update_active_hero(int h);
+    // The level banners carry their highlight under the skins that have one.
+    Q_INVOKABLE void _update_game_skin();
     void _update_minis(double time = 0);
     // Whether a walk or an exploration is under way.
     bool is_exploring() const { return exploring_ > 0; }

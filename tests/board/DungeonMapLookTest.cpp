@@ -91,7 +91,7 @@ TEST_F(DungeonMapLook, ALevelWithThePartyOnItAndAWalkInProgress) {
         // Two of them stay behind in the entrance as their own group; the active one walks.
         g->Heroes[1]->setProperty("group", 1);
         g->Heroes[2]->setProperty("group", 1);
-        panel->_update_active_hero(g->Heroes[0]);
+        panel->_update_active_hero(0);
         MapRoomBase* next = card->adjacent_rooms(card->entrance()).back();
         PathBase* path = card->get_adj_path(card->entrance(), next);
         click(next);

@@ -257,3 +257,41 @@ TEST_F(DungeonMapWorld, AnEmptyMapDeckIsReportedAndLaysNothingOut) {
 }
 
 #include "DungeonMapTest.moc"
+
+TEST_F(DungeonMapWorld, AnEmptiedRoomIsRemovedOnlyOnceNobodyRestsInIt) {
+    DungeonMap* panel = start("Map5");
+    MapCard* card = panel->get_map();
+    MapRoomBase* entrance = card->entrance();
+    // A room one step in, with a way on that is not back to the entrance.
+    MapRoomBase* a = nullptr;
+    MapRoomBase* b = nullptr;
+    for (MapRoomBase* r : card->adjacent_rooms(entrance)) {
+        if (r->is_safe()) continue;
+        for (MapRoomBase* n : card->adjacent_rooms(r))
+            if (n != entrance && !n->is_safe() && !a) a = r, b = n;
+    }
+    ASSERT_TRUE(a && b);
+    auto go = [&](MapRoomBase* to) {
+        to->show_room();
+        advance(0.4);
+        click(to);
+        run_until([&] { return !panel->is_exploring(); });
+    };
+    go(a);
+    ASSERT_EQ(room_of(heroes[0]), a);
+    // The second hero stays in A as a group of its own while the first walks on.
+    heroes[1]->setProperty("group", 1);
+    go(b);
+    EXPECT_EQ(room_of(heroes[0]), b);
+    EXPECT_FALSE(a->removed) << "removed under a resting hero";
+    // Now the second one comes along: leaving A empties it, and the map drops it.
+    heroes[1]->setProperty("group", 0);
+    heroes[1]->setProperty("maproom", QVariant::fromValue<Node*>(b));
+    // Pressing the room one stands in, explored and empty of others, removes it; the party stays.
+    go(b);
+    EXPECT_TRUE(b->removed);
+    EXPECT_EQ(room_of(heroes[0]), b);
+    EXPECT_TRUE(resting(heroes[0]));
+    // The entrance is never removed, however often it is left.
+    EXPECT_FALSE(entrance->removed);
+}

@@ -72,6 +72,11 @@ TEST_F(MapRoomView, ARightPressOnARoomWithAKeptCardShowsACopyEnlargedUntilTheVie
     EXPECT_EQ(copies_in(root(), kept), 0);
     EXPECT_FALSE(room->is_disabled());
     EXPECT_EQ(room->get_persistent(), kept);
+
+    // Once the room is explored, the kept card is done with and never comes back from it.
+    room->set_explored();
+    EXPECT_EQ(room->get_persistent(), nullptr);
+    EXPECT_FALSE(room->holds_kept_card());
 }
 
 #include "MapRoomViewTest.moc"
