@@ -20,6 +20,7 @@
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Signals.h"
+#include "engine/Storage.h"
 #include "engine/Tween.h"
 
 namespace board {
@@ -90,16 +91,22 @@ DungeonMap::DungeonMap() {
     };
     map_pos_ = marker(QStringLiteral("MapPos"), QPointF(660, 40));
     room_pos_ = marker(QStringLiteral("RoomPos"), QPointF(760, 120));
-    auto sound = [this](const QString& name) {
+    auto sound = [this](const QString& name, const char* recipe) {
         auto* s = new engine::AudioPlayer;
         s->set_name(name);
+        s->set_bus(QStringLiteral("SFX"));
+        if (recipe)
+            s->set_stream(engine::Storage::generated_dir() +
+                          QStringLiteral("/sound/%1.wav").arg(QLatin1String(recipe)));
         add_child(s);
         return s;
     };
-    footsteps_ = sound(QStringLiteral("FootstepsSound"));
-    level_sound_ = sound(QStringLiteral("LevelSound"));
-    button_sound_ = sound(QStringLiteral("MapButtonSound"));
-    ambient_ = sound(QStringLiteral("AmbientSound"));
+    footsteps_ = sound(QStringLiteral("FootstepsSound"), "footsteps");
+    footsteps_->set_loop(true);
+    level_sound_ = sound(QStringLiteral("LevelSound"), "level_start");
+    button_sound_ = sound(QStringLiteral("MapButtonSound"), "map_button");
+    ambient_ = sound(QStringLiteral("AmbientSound"), nullptr);
+    ambient_->set_bus(QStringLiteral("Music"));
     ambient_anim_ = new engine::AnimationPlayer;
     ambient_anim_->set_name(QStringLiteral("AnimationPlayer"));
     for (const auto& [name, from, to] : {std::tuple{"pause", 0.0, -30.0}, std::tuple{"resume", -30.0, 0.0}}) {
@@ -241,7 +248,10 @@ bool DungeonMap::is_empty(const Node* node) const {
 void DungeonMap::_on_MapRoom_pressed(Node* node) {
     auto* maproom = qobject_cast<MapRoomBase*>(node);
     if (!maproom || !map_) return;
-    button_sound_->play();
+    if (core::Global* g = core::Global::of(this))
+        g->sfx_request(button_sound_);
+    else
+        button_sound_->play();
     Node* hero = active_hero();
     if (!hero || int_of(hero, "health") <= 0) return;
     // One walk or exploration at a time, whatever the heroes' flags say.

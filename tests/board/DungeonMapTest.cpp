@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <cmath>
 
 #include "board/DungeonMap.h"
@@ -10,6 +11,8 @@
 #include "core/Game.h"
 #include "core/GameBoard.h"
 #include "core/Global.h"
+#include "engine/AnimationPlayer.h"
+#include "engine/AudioPlayer.h"
 #include "engine/AudioServer.h"
 #include "engine/Label.h"
 #include "engine/PathFollower.h"
@@ -294,4 +297,42 @@ TEST_F(DungeonMapWorld, AnEmptiedRoomIsRemovedOnlyOnceNobodyRestsInIt) {
     EXPECT_TRUE(resting(heroes[0]));
     // The entrance is never removed, however often it is left.
     EXPECT_FALSE(entrance->removed);
+}
+
+TEST_F(DungeonMapWorld, TheLevelSoundComesBeforeTheBannerOnLevelOneAndAfterItBelow) {
+    g->AUDIO_LATENCY = 0.1;
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        g->dungeon_level = level;
+        auto* panel = new DungeonMap;
+        auto* holder = add<engine::CanvasItem>(root(), "Holder");
+        holder->add_child(panel);
+        auto* sound = panel->get_node_as<engine::AudioPlayer>("LevelSound");
+        const bool sound_first = level == 1;
+        EXPECT_EQ(sound->is_playing(), sound_first);
+        EXPECT_EQ(panel->level_anim()->is_playing(), !sound_first);
+        advance(0.45);  // past 0.5 less the latency
+        EXPECT_TRUE(sound->is_playing());
+        EXPECT_TRUE(panel->level_anim()->is_playing());
+        EXPECT_EQ(panel->level_anim()->get_current_animation(), QStringLiteral("L%1").arg(level));
+        holder->free();
+    }
+}
+
+TEST_F(DungeonMapWorld, ARestoredPanelKeepsTheAmbientTracksStillToCome) {
+    DungeonMap* fresh = start("Map1");
+    // Fourteen shuffled, one taken for the first level.
+    EXPECT_EQ(fresh->ambients.size(), 13);
+    QStringList all = fresh->ambients;
+    all.sort();
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 13);
+    const QStringList left =
+        QStringList{"Sounds/MapAmbient/MapAmbient3.ogg", "Sounds/MapAmbient/MapAmbient9.ogg"};
+    g->initialized = true;
+    auto* restored = new DungeonMap;
+    restored->ambients = left;
+    add<engine::CanvasItem>(root(), "Restored")->add_child(restored);
+    advance(0.1);
+    EXPECT_EQ(restored->ambients, left);
+    EXPECT_EQ(restored->get_map(), nullptr);  // the saved map card comes back with the saved panel
 }
