@@ -4,6 +4,8 @@
 #include "board/Map.h"
 #include "board/MapRoom.h"
 #include "core/Card.h"
+#include "core/Global.h"
+#include "engine/AudioServer.h"
 #include "engine/InputDispatcher.h"
 #include "engine/SceneRegistry.h"
 #include "support/World.h"
@@ -77,6 +79,31 @@ TEST_F(MapRoomView, ARightPressOnARoomWithAKeptCardShowsACopyEnlargedUntilTheVie
     room->set_explored();
     EXPECT_EQ(room->get_persistent(), nullptr);
     EXPECT_FALSE(room->holds_kept_card());
+}
+
+TEST_F(MapRoomView, HoldingTheLeftButtonOnARoomWithAKeptCardViewsItWhereAClickDoesNot) {
+    engine::AudioServer::get().reset();
+    auto* g = new core::Global;
+    root()->add_child(g);
+    using map_fixtures::make_map;
+    Map* map = make_map(
+        {{"Entrance", {100, 400}, 0.8, ""}, {"RoomA", {300, 400}, 0.8}, {"Exit", {500, 400}, 1.0, "Black"}},
+        {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
+    root()->add_child(map);
+    auto* room = qobject_cast<MapRoom*>(map->get_node("RoomA"));
+    auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
+    add<engine::CanvasItem>(root(), "DungeonMap")->add_child(kept);
+    kept->hide();
+    room->set_persistent(kept);
+    // A short click is a press of the room, not a look at its card.
+    click(room);
+    advance(0.5);
+    EXPECT_EQ(copies_in(root(), kept), 0);
+    long_press(room);
+    advance(0.5);
+    EXPECT_EQ(copies_in(root(), kept), 1);
+    EXPECT_TRUE(room->is_disabled());
+    engine::AudioServer::get().reset();
 }
 
 #include "MapRoomViewTest.moc"
