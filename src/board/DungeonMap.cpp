@@ -130,6 +130,8 @@ DungeonMap::DungeonMap() {
         l->set_font_size(56);
         l->set_bold(true);
         l->set_outline_size(4);
+        l->set_font_color(QColor(0xd4, 0xa4, 0x3a));
+        l->set_outline_color(QColor(0x14, 0x11, 0x0f));
         l->set_size(QSizeF(420, 80));
         l->set_position(QPointF(150, 60));
         l->set_visible(false);

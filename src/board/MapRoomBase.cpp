@@ -159,6 +159,8 @@ void MapRoomBase::_gui_input(engine::InputEvent& event) {
         tip_pending_ = false;
         MapCard::show_tooltip(this, tooltip, event.position);
     }
+    // A press acts on the room: its tip has done its work.
+    if (event.is_action_pressed(QStringLiteral("ui_leftclick"))) MapCard::close_tooltip(this);
     Button::_gui_input(event);
     if (event.is_action_released(QStringLiteral("ui_leftclick"))) long_press = false;
     if (event.is_action_released(QStringLiteral("ui_rightclick"))) right_up_.fire();
