@@ -13,9 +13,12 @@
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Button.h"
+#include "engine/InputEvent.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/PathFollower.h"
+#include "engine/Picture.h"
 #include "engine/Random.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
@@ -62,6 +65,11 @@ struct Busy {
 };
 
 const char* const ROMAN[] = {"I", "II", "III", "IV", "V"};
+
+// What the tip box tells about the map.
+constexpr const char* TIP_TEXT =
+    "Press a glowing gem to lead the active hero's group down the corridor to that room. Press the room the "
+    "group stands in to explore it again. Hold a room to look at a card left waiting there.";
 
 }  // namespace
 
@@ -117,6 +125,15 @@ DungeonMap::DungeonMap() {
         ambient_anim_->add_animation(a);
     }
     ambient_->add_child(ambient_anim_);
+    tip_box_ = new engine::Button;
+    tip_box_->set_name(QStringLiteral("TipBox"));
+    tip_box_->set_size(QSizeF(96, 98));
+    tip_box_->set_position(QPointF(552, 150));
+    tip_box_->set_picture(engine::Button::State::Normal,
+                          engine::Picture::load(QStringLiteral("assets/art/maps/tip_box.svg")));
+    tip_box_->setProperty("tooltip", QString::fromLatin1(TIP_TEXT));
+    add_child(tip_box_);
+    connect(tip_box_, &engine::Control::gui_input, this, &DungeonMap::on_tip_box_input);
     tween_ = new engine::Tween;
     tween_->set_name(QStringLiteral("Tween"));
     add_child(tween_);
@@ -149,6 +166,11 @@ DungeonMap::DungeonMap() {
         a.add_key(sc, 0.6, QPointF(1.0, 1.0));
         level_anim_->add_animation(a);
     }
+}
+
+void DungeonMap::on_tip_box_input(engine::InputEvent* event) {
+    if (!event || !event->is_action_released(QStringLiteral("ui_leftclick"))) return;
+    MapCard::show_tooltip(this, tip_box_->property("tooltip").toString(), event->position, false);
 }
 
 QPointF DungeonMap::mapPos() const {

@@ -9,6 +9,7 @@
 namespace engine {
 class AnimationPlayer;
 class AudioPlayer;
+class Button;
 class Label;
 class Tween;
 }  // namespace engine
@@ -64,6 +65,7 @@ public:
     engine::Tween* tween() const { return tween_; }
     engine::AnimationPlayer* level_anim() const { return level_anim_; }
     engine::Label* banner(int level) const;
+    engine::Button* tip_box() const { return tip_box_; }
 
     QStringList ambients;
 
@@ -88,6 +90,7 @@ private:
     engine::Task<> walk(PathBase* path, MapRoomBase* to, bool forwards, double seconds);
     engine::Task<> announce_level(int level);
     void start_ambient();
+    void on_tip_box_input(engine::InputEvent* event);
 
     QPointer<MapCard> map_;
     engine::Control* map_pos_ = nullptr;
@@ -99,6 +102,7 @@ private:
     engine::AudioPlayer* button_sound_ = nullptr;
     engine::AudioPlayer* ambient_ = nullptr;
     engine::AnimationPlayer* ambient_anim_ = nullptr;
+    engine::Button* tip_box_ = nullptr;
     QPointer<PathBase> walking_;
     int exploring_ = 0;
 };

@@ -45,9 +45,9 @@ QPointer<core::ScrollPopup>& open_tip() {
 }  // namespace
 
 core::ScrollPopup* MapCard::show_tooltip(engine::CanvasItem* owner, const QString& text,
-                                         const QPointF& pointer) {
-    const core::Global* g = core::Global::of(owner);
-    if (!owner || text.isEmpty() || (g && !g->HINTS_ON)) return nullptr;
+                                         const QPointF& pointer, bool only_with_hints) {
+    const core::Global* g = owner ? core::Global::of(owner) : nullptr;
+    if (!owner || text.isEmpty() || (only_with_hints && g && !g->HINTS_ON)) return nullptr;
     if (core::ScrollPopup* old = open_tip().data()) old->close();
     core::ScrollPopup* tip = open_scroll(text, pointer + QPointF(0, TIP_BELOW), owner, false, TIP_WIDTH);
     if (!tip) return nullptr;

@@ -57,7 +57,7 @@ public:
     // The node's tooltip as a parchment below the pointer (when hints are on), the one such tip
     // open at a time; it closes when the pointer leaves the node.
     static core::ScrollPopup* show_tooltip(engine::CanvasItem* owner, const QString& text,
-                                           const QPointF& pointer);
+                                           const QPointF& pointer, bool only_with_hints = true);
     static void close_tooltip(const engine::Node* owner);
 
     QString get_face_texture() const { return face_texture_; }

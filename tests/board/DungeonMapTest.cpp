@@ -11,9 +11,11 @@
 #include "core/Game.h"
 #include "core/GameBoard.h"
 #include "core/Global.h"
+#include "core/ScrollPopup.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
 #include "engine/AudioServer.h"
+#include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/PathFollower.h"
 #include "engine/SceneRegistry.h"
@@ -335,4 +337,18 @@ TEST_F(DungeonMapWorld, ARestoredPanelKeepsTheAmbientTracksStillToCome) {
     advance(0.1);
     EXPECT_EQ(restored->ambients, left);
     EXPECT_EQ(restored->get_map(), nullptr);  // the saved map card comes back with the saved panel
+}
+
+TEST_F(DungeonMapWorld, ClickingTheTipBoxUnrollsItsTipBelowThePointer) {
+    g->HINTS_ON = false;  // the tip box answers a click, hints on or off
+    DungeonMap* panel = start("Map1");
+    click(panel->tip_box());
+    advance(0.1);
+    core::ScrollPopup* tip = nullptr;
+    for (Node* c : panel->get_children())
+        if (auto* p = qobject_cast<core::ScrollPopup*>(c)) tip = p;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->get_text(), panel->tip_box()->property("tooltip").toString());
+    EXPECT_FALSE(tip->popup_exclusive);
+    EXPECT_NEAR(tip->get_global_position().y(), center_of(panel->tip_box()).y() + 101, 1.0);
 }

@@ -454,12 +454,27 @@ def face(doc, card, lay):
     return doc
 
 
+def tip_box(doc):
+    """The panel's tip box: a rolled scrap of map parchment with an inked question mark."""
+    paper = doc.linear('tip-paper', [(0, light(PARCHMENT, 0.3)), (1, PARCHMENT_DARK)])
+    roll = doc.linear('tip-roll', [(0, PARCHMENT_DARK), (0.5, light(PARCHMENT, 0.2)), (1, dark(PARCHMENT_DARK, 0.3))],
+                      0, 0, 1, 0)
+    out = [rect(14, 10, 68, 76, fill=paper, stroke=OUTLINE, sw=4, r=4),
+           rect(8, 4, 80, 14, fill=roll, stroke=OUTLINE, sw=3, r=7),
+           rect(8, 80, 80, 14, fill=roll, stroke=OUTLINE, sw=3, r=7),
+           '<text x="48" y="70" font-family="EB Garamond" font-weight="bold" font-size="54" text-anchor="middle" '
+           'fill="%s">?</text>' % INK]
+    doc.add(*out)
+    return doc
+
+
 def write_all(write, repo_root):
     """Writes the gems and every card's face through `write`, and the scenes under data/."""
     for name in ROOM_COLOURS:
         d = Doc(128, 128, '%s map room gem' % name)
         gem(d, name)
         write('maps/gem_%s.svg' % name, d, 'Map room gem button, %s (%s)' % (name, ROOM_COLOURS[name][1]))
+    write('maps/tip_box.svg', tip_box(Doc(96, 98, 'map tip box')), 'Dungeon map panel tip box: a parchment scrap with a question mark')
     scene_dir = os.path.join(repo_root, 'data', 'scenes', 'Global', 'Maps')
     os.makedirs(scene_dir, exist_ok=True)
     for card in CARDS:
