@@ -7,6 +7,7 @@
 #include "board/MapCard.h"
 #include "board/MapRoomBase.h"
 #include "board/PathBase.h"
+#include "core/Card.h"
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
@@ -455,9 +456,26 @@ void DungeonMap::_on_level_done() {
         map_->hide_maprooms();
         map_->hide();
     }
-    // Freed at the end of the frame: the heroes still point into it until the next level moves them.
-    for (Node* c : std::vector<Node*>(get_children()))
-        if (qobject_cast<MapCard*>(c)) c->queue_free();
+    for (Node* c : std::vector<Node*>(get_children())) {
+        // Freed at the end of the frame: the heroes still point into it until the next level moves them.
+        if (qobject_cast<MapCard*>(c)) {
+            c->queue_free();
+            continue;
+        }
+        // The level's room cards go to the discard pile with the loot left on them; the exit card
+        // spins on to the next entrance and takes care of itself.
+        auto* room = qobject_cast<core::Card*>(c);
+        if (!room || !room->is_in_group(QStringLiteral("Room")) || room->type == QLatin1String("Black"))
+            continue;
+        room->remove_from_group(QStringLiteral("Save"));
+        for (Node* l : std::vector<Node*>(room->get_children())) {
+            auto* loot = qobject_cast<core::Card*>(l);
+            if (!loot || !loot->is_in_group(QStringLiteral("Loot"))) continue;
+            loot->remove_from_group(QStringLiteral("Stop"));
+            loot->use_Default(false);
+        }
+        room->use_Default();
+    }
     map_ = nullptr;
     auto* game = g ? qobject_cast<core::Game*>(g->get_game()) : nullptr;
     core::Deck* exits = game ? game->room_deck(QStringLiteral("Black")) : nullptr;

@@ -7,6 +7,7 @@
 #include "board/MapCard.h"
 #include "board/MapRoomBase.h"
 #include "board/PathBase.h"
+#include "core/Card.h"
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/GameBoard.h"
@@ -351,4 +352,39 @@ TEST_F(DungeonMapWorld, ClickingTheTipBoxUnrollsItsTipBelowThePointer) {
     EXPECT_EQ(tip->get_text(), panel->tip_box()->property("tooltip").toString());
     EXPECT_FALSE(tip->popup_exclusive);
     EXPECT_NEAR(tip->get_global_position().y(), center_of(panel->tip_box()).y() + 101, 1.0);
+}
+
+namespace {
+
+// A card of the level as the panel sees it (rooms, their loot, the exit): only its groups and type count.
+class LevelCard : public core::Card {};
+
+}  // namespace
+
+TEST_F(DungeonMapWorld, TheLevelsEndDiscardsItsRoomCardsAndTheirLootButLeavesTheExitAlone) {
+    DungeonMap* panel = start("Map2");
+    auto card = [](Node* parent, const QString& name, const QString& group, const QString& type = {}) {
+        auto* c = new LevelCard;
+        c->set_name(name);
+        c->add_to_group(group);
+        c->type = type;
+        parent->add_child(c);
+        return c;
+    };
+    LevelCard* kept = card(panel, "Crypt", "Room", "Purple");
+    kept->add_to_group("Save");
+    LevelCard* loot = card(kept, "Dagger", "Loot");
+    loot->add_to_group("Stop");
+    LevelCard* exit = card(panel, "Stairs", "Room", "Black");
+    exit->add_to_group("Save");
+    add<Node>(game->room_deck("Black"), "Exit2");
+    panel->_on_level_done();
+    advance(0.1);
+    core::Deck* discard = game->discard();
+    EXPECT_EQ(kept->get_parent(), discard);
+    EXPECT_EQ(loot->get_parent(), discard);
+    EXPECT_FALSE(kept->is_in_group("Save"));
+    EXPECT_FALSE(loot->is_in_group("Stop"));
+    EXPECT_EQ(exit->get_parent(), panel);
+    EXPECT_TRUE(exit->is_in_group("Save"));
 }
