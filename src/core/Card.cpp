@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Global.h"
+#include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/AudioPlayer.h"
@@ -14,6 +15,8 @@
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/ScrollBox.h"
+#include "engine/Sprite.h"
+#include "engine/Storage.h"
 #include "engine/Tween.h"
 
 namespace core {
@@ -462,7 +465,10 @@ void Card::drop() {
     const bool present = use_target_still_there();
     const QPointer<engine::Node> target = present ? use_target_.data() : nullptr;
     const QString method = use_method;
+    const QPointer<engine::Area> area = use_area_;
     land_from_drag();
+    // Landing ends the area's watch, which lets go of the target; the use still needs it.
+    if (target) set_use_target(target, area, method);
     if (target && !method.isEmpty() && has_method(method.toLatin1()) &&
         target->has_method("on_Loot_use_target")) {
         const QByteArray m = method.toLatin1();
@@ -489,12 +495,35 @@ engine::Task<> Card::stop_dragging() {
     clear_use_target();
     if (highlighted_) unhighlight_card();
     if (fly_back_ && !is_card_enlarged()) {
-        co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
+        co_await fly_home();
     } else if (!is_card_enlarged() && get_z_index() == TOP_Z) {
         set_z_index(0);
     }
     if (Global* g = global(); g && g->has_method("change_active_hero"))
         g->call("change_active_hero", {g->active_hero});
+}
+
+engine::Task<> Card::fly_home() {
+    // Where idle_position lies on the canvas, at the scale the card has there.
+    const QPointF here = get_position();
+    set_position(idle_position_);
+    const QPointF home_global = get_global_position();
+    set_position(here);
+    const QPointF ps = parent_scale(this);
+    const QPointF scale_there(get_scale().x() * ps.x(), get_scale().y() * ps.y());
+    // The flight back passes over the holder's neighbours: it is drawn on the top layer too.
+    lift_for_drag();
+    if (!is_lifted()) {
+        co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
+        co_return;
+    }
+    QPointF target = home_global;
+    if (auto* layer = qobject_cast<engine::CanvasItem*>(get_parent())) target = layer->to_local(home_global);
+    co_await place_card(target, scale_there, false, PLACE_DUR, TOP_Z, 0);
+    // Someone else may have taken the card meanwhile; then it stays with them.
+    if (!is_lifted() || !drag_home_) co_return;
+    land_from_drag();
+    set_position(idle_position_);
 }
 
 // ---- Moves ----
@@ -549,6 +578,8 @@ engine::Task<> Card::enlarge_card(QPointF offset) {
         swallow_release_ = Qt::NoButton;
         co_return;
     }
+    // A card held still on a phone opens while its drag has begun: the view belongs to its holder.
+    if (is_lifted()) land_from_drag();
     if (is_in_group(QStringLiteral("Loot"))) unhighlight_card();
     log_line(QStringLiteral("Viewing %1 @%2").arg(title).arg(clock_msec()));
     play_sound(QStringLiteral("EnlargeSFX"));
@@ -654,6 +685,65 @@ void Card::end_view_state() {
 }
 
 // ---- Looks ----
+
+namespace {
+constexpr double GLOW_MARGIN = 40.0;  // the halo art's margin round a 600x825 card
+constexpr double GLOW_PULSE = 0.8;
+
+engine::Animation glow_animation(const QString& name, const QColor& dim, const QColor& bright) {
+    engine::Animation a(name, GLOW_PULSE, true);
+    const int shown =
+        a.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
+    a.add_key(shown, 0.0, true);
+    const int tint = a.add_property_track(QStringLiteral("."), "modulate");
+    a.add_key(tint, 0.0, dim);
+    a.add_key(tint, GLOW_PULSE / 2, bright);
+    a.add_key(tint, GLOW_PULSE, dim);
+    return a;
+}
+}  // namespace
+
+void Card::add_glow(const QRectF& around) {
+    if (get_node_or_null(QStringLiteral("Glow"))) return;
+    auto* glow = new engine::Sprite;
+    glow->set_name(QStringLiteral("Glow"));
+    glow->set_texture_path(QStringLiteral("assets/art/cards/glow.svg"));
+    glow->set_centered(false);
+    const QSizeF art = glow->get_rect().size();
+    const double sx = art.width() > 2 * GLOW_MARGIN ? around.width() / (art.width() - 2 * GLOW_MARGIN) : 1.0;
+    const double sy =
+        art.height() > 2 * GLOW_MARGIN ? around.height() / (art.height() - 2 * GLOW_MARGIN) : 1.0;
+    glow->set_scale(QPointF(sx, sy));
+    glow->set_position(around.topLeft() - QPointF(GLOW_MARGIN * sx, GLOW_MARGIN * sy));
+    glow->set_visible(false);
+    add_child(glow);
+    move_child(glow, 0);  // behind the face
+    auto* player = new engine::AnimationPlayer;
+    player->set_name(QStringLiteral("anim"));
+    glow->add_child(player);
+    player->add_animation(
+        glow_animation(QStringLiteral("Green"), QColor(70, 200, 90, 150), QColor(120, 255, 140, 255)));
+    player->add_animation(
+        glow_animation(QStringLiteral("Red"), QColor(200, 50, 40, 150), QColor(255, 90, 70, 255)));
+    engine::Animation reset(QStringLiteral("RESET"), 0.0, false);
+    const int shown =
+        reset.add_property_track(QStringLiteral("."), "visible", engine::Animation::Interpolation::Nearest);
+    reset.add_key(shown, 0.0, false);
+    const int tint = reset.add_property_track(QStringLiteral("."), "modulate");
+    reset.add_key(tint, 0.0, QColor(Qt::white));
+    player->add_animation(reset);
+}
+
+engine::AudioPlayer* Card::add_sound(const QString& name, const QString& sound, double volume_db) {
+    auto* p = new engine::AudioPlayer;
+    p->set_name(name);
+    p->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound +
+                  QStringLiteral(".wav"));
+    p->set_bus(QStringLiteral("SFX"));
+    p->set_volume_db(volume_db);
+    add_child(p);
+    return p;
+}
 
 void Card::highlight_card(const QString& anim) {
     highlighted_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Area.h"
+#include "engine/AudioPlayer.h"
 #include "engine/CanvasItem.h"
 #include "engine/InputEvent.h"
 #include "engine/Task.h"
@@ -186,6 +187,13 @@ public:
                                        double postSfx_delay = 0.0);
     Q_INVOKABLE bool is_type(const QStringList& typeOR, const QStringList& typeAND = {}) const;
 
+    // Gives the card the halo that highlighting lights: "Glow" with its player "Glow/anim" and the
+    // animations "Green", "Red" and "RESET". `around` is the card's rectangle; the halo's art adds
+    // its margin round it.
+    void add_glow(const QRectF& around);
+    // Adds a sound player child named `name` playing a generated sound ("click", "card_slide"...).
+    engine::AudioPlayer* add_sound(const QString& name, const QString& sound, double volume_db = 0.0);
+
     // Plays a child sound player by name where the card has it.
     bool play_sound(const QString& name);
 
@@ -223,6 +231,7 @@ private:
     void end_view_state();
     void root_fallback(engine::Node* root);
     engine::Task<> view_after_press(engine::InputEvent event);
+    engine::Task<> fly_home();
     double distance_sq_from_idle() const;
 
     QPointF idle_position_;

@@ -3,13 +3,17 @@
 #include <QPointer>
 #include <cmath>
 
+#include <QFileInfo>
 #include "core/DrawPath.h"
 #include "core/Global.h"
 #include "engine/Area.h"
+#include "engine/CardFace.h"
 #include "engine/Log.h"
 #include "engine/PathFollower.h"
+#include "engine/Picture.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "engine/Sprite.h"
 #include "engine/Tween.h"
 
 namespace loot {
@@ -38,6 +42,72 @@ Loot::Loot() {
     add_to_group(QStringLiteral("Loot"));
     draggable = true;
     viewable = true;
+    const QSizeF card(CARD_WIDTH, CARD_HEIGHT);
+    set_size(card);
+    image_size = card;
+    add_glow(QRectF(QPointF(), card));
+    auto* face = new engine::Sprite;
+    face->set_name(QStringLiteral("CardFace"));
+    face->set_centered(false);
+    add_child(face);
+    auto* area = new engine::Area;
+    area->set_name(QStringLiteral("Area2D"));
+    area->set_rect(QRectF(QPointF(), card));
+    area->set_collision_layer(core::UseBit::Loot);
+    area->set_collision_mask(core::CardMask::NONE);
+    add_child(area);
+    add_sound(QStringLiteral("DragSFX"), QStringLiteral("card_slide"), -6.0);
+    add_sound(QStringLiteral("DropSFX"), QStringLiteral("click"), -8.0);
+    add_sound(QStringLiteral("CantUseSFX"), QStringLiteral("click"), -2.0);
+    add_sound(QStringLiteral("EnlargeSFX"), QStringLiteral("card_flip"), -6.0);
+    add_sound(QStringLiteral("UnenlargeSFX"), QStringLiteral("card_flip"), -9.0);
+    add_sound(QStringLiteral("UseSound"), QStringLiteral("click"));
+}
+
+QString Loot::get_face_texture() const {
+    auto* face = qobject_cast<engine::Sprite*>(card_face_node());
+    return face ? face->get_texture_path() : QString();
+}
+
+void Loot::set_face_texture(const QString& path) {
+    custom_face_ = !path.isEmpty();
+    if (auto* face = qobject_cast<engine::Sprite*>(card_face_node())) face->set_texture_path(path);
+}
+
+QString Loot::frame_path() const {
+    QString kind = QStringLiteral("treasure");
+    if (is_in_group(QStringLiteral("Cursed")))
+        kind = QStringLiteral("cursed");
+    else if (is_in_group(QStringLiteral("Legendary")))
+        kind = QStringLiteral("legendary");
+    else if (!type.isEmpty())
+        kind = type.toLower();
+    const QString path = QStringLiteral("assets/art/cards/frames/loot_%1.svg").arg(kind);
+    return QFileInfo::exists(engine::Picture::resolve_path(path))
+               ? path
+               : QStringLiteral("assets/art/cards/frames/loot_treasure.svg");
+}
+
+void Loot::update_face() {
+    auto* face = qobject_cast<engine::Sprite*>(card_face_node());
+    if (!face || custom_face_) return;
+    const QString frame = frame_path();
+    if (frame == face_frame_ && title == face_title_) return;
+    face_frame_ = frame;
+    face_title_ = title;
+    engine::CardFace::Description d;
+    d.frame = frame;
+    d.title = title;
+    face->set_texture(engine::CardFace::make(d));
+}
+
+void Loot::_enter_tree() {
+    core::Card::_enter_tree();
+    update_face();
+}
+
+engine::Node* Loot::card_face_node() const {
+    return get_node_or_null(QStringLiteral("CardFace"));
 }
 
 engine::Node* Loot::active_hero() const {
@@ -231,7 +301,9 @@ engine::Task<> Loot::use_Default(bool play_sfx, double preSfx_delay, double post
 
 void Loot::on_double_click() {
     engine::Node* hero = active_hero();
-    if (!hero || !in_active_inventory() || !area2D()) return;
+    const engine::Node* h = holder();
+    // Only a card in a hero's inventory; the targets are those of the active hero.
+    if (!hero || !h || !core::is_hero(h->get_parent()) || !area2D()) return;
     std::vector<engine::Node*> candidates;
     const QVariant room = hero->property("resolving");
     if (auto* r = room.value<engine::Node*>(); r && type != QLatin1String("Potion")) candidates.push_back(r);

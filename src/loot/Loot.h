@@ -17,8 +17,12 @@ class Loot : public core::Card {
     Q_PROPERTY(int armor_value MEMBER armor_value)
     Q_PROPERTY(int minimum MEMBER minimum)
     Q_PROPERTY(QVariantList heroes MEMBER heroes)
+    // The picture of the face ("CardFace"), until the families compose their own.
+    Q_PROPERTY(QString face_texture READ get_face_texture WRITE set_face_texture)
 
 public:
+    static constexpr double CARD_WIDTH = 600.0;
+    static constexpr double CARD_HEIGHT = 825.0;
     // The flight of a card drawn to a hero.
     static constexpr double DRAW_DUR = 1.0;
     static constexpr double DRAW_TURN_DUR = 0.5;
@@ -30,6 +34,12 @@ public:
     static constexpr double ROOM_START_SCALE = 0.45;
 
     Loot();
+
+    QString get_face_texture() const;
+    void set_face_texture(const QString& path);
+    // Composes the face from the kind's frame and the title (unless a picture was given).
+    void update_face();
+    QString frame_path() const;
 
     int value = 0;
     int armor_value = 0;
@@ -68,7 +78,9 @@ public:
     // plays its use sound (unless play_sfx is off) between the two delays.
     engine::Task<> use_Default(bool play_sfx = true, double preSfx_delay = 0.0,
                                double postSfx_delay = 0.0) override;
-    // A double click on a card in an inventory uses it on the first target that takes it.
+    // A double click on a card in a hero's inventory uses it on the first of the active hero's targets
+    // (the room being resolved, the fight's monsters, the hero slot, the pending damage token and loot
+    // toll) that takes it, asked as a drop asks.
     Q_INVOKABLE virtual void on_double_click();
 
     // ---- Hooks a hero calls on the cards it holds (the base does nothing) ----
@@ -96,6 +108,7 @@ signals:
     void loot_placed();
 
 protected:
+    void _enter_tree() override;
     void route_gui_input(engine::InputEvent& event) override { _on_Loot_gui_input(event); }
     void on_area_entered(engine::Area* area) override { _on_Area2D_area_entered(area); }
     void on_area_exited(engine::Area* area) override { _on_Area2D_area_exited(area); }
@@ -103,6 +116,10 @@ protected:
     void tell_holder(engine::Node* holder, const QByteArray& method, engine::Node* target);
 
 private:
+    engine::Node* card_face_node() const;
+    bool custom_face_ = false;
+    QString face_frame_;
+    QString face_title_;
     engine::Task<> take_to_active_hero(engine::Node* target, QPointer<engine::Node> old_holder);
     void pick_target();
 };

@@ -15,6 +15,9 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import dice  # noqa: E402
+import glow  # noqa: E402
+import heroes  # noqa: E402
 import icons  # noqa: E402
 import maps  # noqa: E402
 from palette import *  # noqa: E402,F403
@@ -135,6 +138,10 @@ def main():
     write(out, 'ui/cursors/sword01.svg', cards.sword_cursor(Doc(300, 280, 'attack cursor')),
           'Attack cursor: a sword, hot spot at the tip (25, 25)')
 
+    dice.write_all(write, out)
+    write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
+          'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
+    heroes.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
 
