@@ -43,8 +43,12 @@ int int_of(const Node* n, const char* p) {
 bool flag_of(const Node* n, const char* p) {
     return n->property(p).toBool();
 }
+// A node field: a pointer, or the node path that a hero in the tree reports instead.
 Node* node_of(const Node* n, const char* p) {
-    return n->property(p).value<Node*>();
+    const QVariant v = n->property(p);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().isEmpty() ? nullptr : n->get_node_or_null(v.toString());
+    return qobject_cast<Node*>(v.value<QObject*>());
 }
 void set_node(Node* n, const char* p, Node* v) {
     n->setProperty(p, QVariant::fromValue<Node*>(v));

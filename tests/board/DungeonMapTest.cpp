@@ -388,3 +388,34 @@ TEST_F(DungeonMapWorld, TheLevelsEndDiscardsItsRoomCardsAndTheirLootButLeavesThe
     EXPECT_EQ(exit->get_parent(), panel);
     EXPECT_TRUE(exit->is_in_group("Save"));
 }
+
+TEST_F(DungeonMapWorld, TheGamesOwnHeroesWalkAndRestTheSameWay) {
+    // The party drawn from the hero deck instead of stand-ins.
+    g->Heroes.clear();
+    std::vector<Node*> real;
+    for (Node* h : game->hero_deck()->get_children()) {
+        if (real.size() == 2) break;
+        h->setProperty("num", int(real.size()));
+        h->setProperty("group", 0);
+        ASSERT_GT(h->property("health").toInt(), 0) << h->get_name().toStdString();
+        real.push_back(h);
+        g->Heroes.append(h);
+    }
+    ASSERT_EQ(real.size(), 2u);
+    DungeonMap* panel = start("MapNew3");
+    MapCard* card = panel->get_map();
+    for (Node* h : real) {
+        EXPECT_EQ(room_of(h), nullptr) << "a hero reports its room as a path";
+        EXPECT_EQ(h->get_node_or_null(h->property("maproom").toString()), card->entrance());
+        EXPECT_TRUE(resting(h));
+    }
+    MapRoomBase* to = card->adjacent_rooms(card->entrance()).front();
+    click(to);
+    run_until([&] { return !panel->is_exploring(); });
+    for (Node* h : real) {
+        EXPECT_EQ(h->get_node_or_null(h->property("maproom").toString()), to);
+        EXPECT_TRUE(resting(h));
+        EXPECT_EQ(h->property("exploring").value<Node*>(), nullptr);
+    }
+    EXPECT_TRUE(to->explored);
+}
