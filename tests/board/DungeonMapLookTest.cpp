@@ -108,3 +108,36 @@ TEST_F(DungeonMapLook, ALevelWithThePartyOnItAndAWalkInProgress) {
         g->free();
     }
 }
+
+TEST_F(DungeonMapLook, TheGamesOwnHeroFiguresOnTheMap) {
+    auto* g = new core::Global;
+    root()->add_child(g);
+    auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance("Global/Game"));
+    game->set_name("Game");
+    g->add_child(game);
+    g->move_child(game, 0);
+    core::Deck* deck = game->map_deck();
+    deck->move_child(deck->get_card("Map1"), deck->get_child_count() - 1);
+    std::vector<Node*> real;
+    for (Node* h : game->hero_deck()->get_children()) {
+        if (real.size() == 3) break;
+        h->setProperty("num", int(real.size()));
+        real.push_back(h);
+        g->Heroes.append(h);
+    }
+    auto* board = new core::GameBoard;
+    auto* panel = new DungeonMap;
+    board->add_child(panel);
+    root()->add_child(board);
+    advance(0.6);
+    MapCard* card = panel->get_map();
+    ASSERT_NE(card, nullptr);
+    MapRoomBase* next = card->adjacent_rooms(card->entrance()).front();
+    real[2]->setProperty("group", 1);
+    click(next);
+    advance(DungeonMap::walk_seconds(card->get_adj_path(card->entrance(), next)) * 0.5);
+    keep(render(), "dungeon_map_walk_real_heroes");
+    run_until([&] { return !panel->is_exploring(); });
+    advance(0.5);
+    keep(render(), "dungeon_map_rest_real_heroes");
+}
