@@ -15,10 +15,9 @@
 
 namespace board {
 
-// Kinds a saved map card holds (its face, and the card base's area), so a rebuilt card gets them back.
+// Kinds a saved map card holds (its face; the card base registers its area), so a rebuilt card
+// gets them back.
 GLOAM_REGISTER_CLASS(engine::Sprite, "texture_path", "centered", "offset");
-GLOAM_REGISTER_CLASS(engine::Area, "collision_layer", "collision_mask", "monitoring", "input_pickable",
-                     "rect");
 GLOAM_REGISTER_CLASS(MapCard);
 
 namespace {
