@@ -1,0 +1,620 @@
+#include "core/SaveGame.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaProperty>
+#include <cstdio>
+
+#include "core/Game.h"
+#include "core/Global.h"
+#include "engine/CanvasItem.h"
+#include "engine/Invoke.h"
+#include "engine/Log.h"
+#include "engine/PackedScene.h"
+#include "engine/ResourceLoader.h"
+#include "engine/SceneRegistry.h"
+#include "engine/SceneResource.h"
+#include "engine/SceneTree.h"
+#include "engine/Value.h"
+#include "scoring/GameStats.h"
+
+namespace core {
+
+using engine::Log;
+using engine::Node;
+using engine::PackedScene;
+using engine::Storage;
+using engine::Value;
+
+namespace {
+
+const QString NEW_SUFFIX = QStringLiteral(".new");
+const QString OLD_SUFFIX = QStringLiteral(".old");
+const QString SAVE_GROUP = QStringLiteral("Save");
+const QString STOP_GROUP = QStringLiteral("Stop");
+
+std::optional<SaveGame::SwapStep>& stop_after() {
+    static std::optional<SaveGame::SwapStep> step;
+    return step;
+}
+
+bool stops_after(SaveGame::SwapStep step) {
+    return stop_after() && *stop_after() == step;
+}
+
+// The scene a node is rebuilt from when saved by reference: a card's srcfile, else its scene.
+QString reference_scene(const Node* n) {
+    if (n->is_in_group(QStringLiteral("Card"))) {
+        const QString src = n->property("srcfile").toString();
+        if (!src.isEmpty()) return src;
+    }
+    return n->get_scene_file_path();
+}
+
+bool from_scene_file(const Node* n) {
+    return !reference_scene(n).isEmpty();
+}
+
+// The path from `ancestor` down to `n` ("." for the ancestor itself).
+QString path_below(const Node* ancestor, const Node* n) {
+    QStringList names;
+    for (const Node* p = n; p && p != ancestor; p = p->get_parent()) names.prepend(p->get_name());
+    return names.isEmpty() ? QStringLiteral(".") : names.join(QLatin1Char('/'));
+}
+
+void mark_all(const Node* n, QSet<const Node*>* held) {
+    held->insert(n);
+    for (const Node* c : n->get_children()) mark_all(c, held);
+}
+
+// One with-state record's packed scene file name, unique in the save.
+class Packing {
+public:
+    explicit Packing(bool debug) : debug_(debug) {}
+
+    SaveRecord save_scene(Node* node, bool root, const std::vector<Node*>* only_children = nullptr) {
+        SaveRecord r;
+        r.name = node->get_name();
+        if (root) r.parent = node->get_parent() ? node->get_parent()->get_path() : QStringLiteral("/root");
+        ++count_;
+        if (!root && from_scene_file(node) && !node->is_in_group(SAVE_GROUP)) {
+            r.scene = reference_scene(node);
+            return r;
+        }
+        QSet<const Node*> held;
+        std::vector<Node*> subs;
+        if (only_children) {
+            subs = *only_children;
+            held.insert(node);
+        } else {
+            subs = SaveGame::get_sub_scenes(node, node, &held, debug_);
+        }
+        held.insert(node);
+        for (Node* sub : subs) {
+            SaveRecord s = save_scene(sub, false);
+            s.parent = path_below(node, sub->get_parent());
+            r.subs.push_back(std::move(s));
+        }
+        const PackedScene::Filter holds = [&held](const Node* c) { return held.contains(c); };
+        QByteArray bytes;
+        if (debug_)
+            bytes = PackedScene::pack(node, holds).to_text().toUtf8();
+        else
+            bytes = PackedScene::pack_cbor(node, holds);
+        r.scene = file_for(node);
+        files_.emplace_back(r.scene, std::move(bytes));
+        return r;
+    }
+
+    qint64 count() const { return count_; }
+    std::vector<std::pair<QString, QByteArray>>& files() { return files_; }
+
+private:
+    // "Save/" and the names of the node's path after the root, with the packed extension.
+    QString file_for(const Node* node) {
+        QStringList names;
+        for (const Node* p = node; p && p->get_parent(); p = p->get_parent())
+            names.prepend(SaveFormat::clean_file_name(p->get_name()));
+        QString base = QLatin1String(SaveFormat::FOLDER) + QLatin1Char('/') + names.join(QLatin1Char('/'));
+        const QString ext = QLatin1String(debug_ ? SaveFormat::TEXT_EXT : SaveFormat::PACKED_EXT);
+        QString name = base + ext;
+        // Cleaning can make two names one; a number keeps them apart.
+        for (int n = 2; used_.contains(name); ++n) name = base + QStringLiteral("~%1").arg(n) + ext;
+        used_.insert(name);
+        return name;
+    }
+
+    bool debug_;
+    qint64 count_ = 0;
+    QSet<QString> used_;
+    std::vector<std::pair<QString, QByteArray>> files_;
+};
+
+bool rename_path(const QString& from, const QString& to) {
+    // POSIX rename: replaces a file atomically, which is the commit of a save.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void remove_any(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        Storage::remove_dir(path);
+    else if (info.exists() || info.isSymLink())
+        Storage::remove_file(path);
+}
+
+Node* game_board(const Global& g) {
+    return g.get_tree() ? g.get_tree()->root()->get_node_or_null(QLatin1String(SaveGame::BOARD_PATH))
+                        : nullptr;
+}
+
+Node* dungeon_map(Node* board) {
+    if (!board) return nullptr;
+    const QVariant field = board->property("DungeonMap");
+    if (auto* n = qobject_cast<Node*>(field.value<QObject*>())) return n;
+    return board->get_node_or_null(QStringLiteral("DungeonMap"));
+}
+
+// The campaign record of the run's slot, or null.
+QObject* campaign_record(const Global& g) {
+    if (g.campaign <= 0 || !g.get_tree()) return nullptr;
+    Node* slot = g.get_tree()->root()->get_node_or_null(
+        QStringLiteral("/root/Global/CampaignMenu/CampaignSlots/Slot%1").arg(g.campaign));
+    return slot ? slot->property("campaign").value<QObject*>() : nullptr;
+}
+
+// Frees a detached subtree unless it was handed on.
+class Detached {
+public:
+    explicit Detached(Node* n = nullptr) : n_(n) {}
+    ~Detached() {
+        if (n_) n_->free();
+    }
+    Detached(const Detached&) = delete;
+    Detached& operator=(const Detached&) = delete;
+    Node* get() const { return n_; }
+    Node* release() {
+        Node* n = n_;
+        n_ = nullptr;
+        return n;
+    }
+    void reset(Node* n) {
+        if (n_) n_->free();
+        n_ = n;
+    }
+
+private:
+    Node* n_;
+};
+
+struct LoadContext {
+    QHash<QString, Value> packs;
+    std::vector<PackedScene::Link> links;
+    int since_frame = 0;
+    QString error;
+};
+
+engine::Task<Node*> load_scene(Global& g, const SaveRecord& record, LoadContext& ctx) {
+    Detached node;
+    if (record.is_packed()) {
+        node.reset(PackedScene::unpack(ctx.packs.value(record.scene), &ctx.links));
+        if (!node.get()) {
+            ctx.error = QStringLiteral("the packed scene %1 could not be rebuilt").arg(record.scene);
+            co_return nullptr;
+        }
+        node.get()->add_to_group(SAVE_GROUP);
+    } else {
+        engine::ResourceLoader& loader = engine::ResourceLoader::instance();
+        if (loader.has_cached(record.scene)) {
+            if (auto* s = dynamic_cast<const engine::SceneResource*>(loader.cached(record.scene).get()))
+                node.reset(s->instance());
+        }
+        if (!node.get()) node.reset(engine::SceneRegistry::instance(record.scene));
+        if (!node.get()) {
+            ctx.error = QStringLiteral("the scene %1 could not be built").arg(record.scene);
+            co_return nullptr;
+        }
+        node.get()->remove_from_group(SAVE_GROUP);
+        if (auto* item = qobject_cast<engine::CanvasItem*>(node.get())) item->hide();
+    }
+    node.get()->set_name(record.name);
+    emit g.scene_loaded();
+    if (++ctx.since_frame >= Global::progress_update) {
+        ctx.since_frame = 0;
+        co_await engine::next_frame();
+    }
+    for (const SaveRecord& sub : record.subs) {
+        Node* built = co_await load_scene(g, sub, ctx);
+        Detached child(built);
+        if (!child.get()) co_return nullptr;
+        Node* parent =
+            sub.parent == QLatin1String(".") ? node.get() : node.get()->get_node_or_null(sub.parent);
+        if (!parent) {
+            ctx.error = QStringLiteral("%1: no node %2 to hold %3").arg(record.name, sub.parent, sub.name);
+            co_return nullptr;
+        }
+        if (parent->get_node_or_null(sub.name)) {
+            ctx.error =
+                QStringLiteral("%1: two nodes named %2 under %3").arg(record.name, sub.name, sub.parent);
+            co_return nullptr;
+        }
+        parent->add_child(child.release());
+    }
+    co_return node.release();
+}
+
+void collect_packed(const SaveRecord& r, QStringList* out) {
+    if (r.is_packed()) out->append(r.scene);
+    for (const SaveRecord& s : r.subs) collect_packed(s, out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Packing
+
+std::vector<Node*> SaveGame::get_sub_scenes(Node* node, Node* root, QSet<const Node*>* held, bool debug) {
+    std::vector<Node*> subs;
+    if (node != root) held->insert(node);
+    for (Node* c : node->get_children()) {
+        if (from_scene_file(c)) {
+            if (c->is_in_group(STOP_GROUP)) {
+                // Packed whole with its own state; its behaviour connects itself again when rebuilt
+                // (packed scenes keep no connections).
+                if (debug)
+                    Log::print(QStringLiteral("Stopping at ") + root->get_path() + QLatin1Char(':') +
+                               path_below(root, c));
+                mark_all(c, held);
+            } else {
+                subs.push_back(c);
+            }
+        } else {
+            std::vector<Node*> below = get_sub_scenes(c, root, held, debug);
+            subs.insert(subs.end(), below.begin(), below.end());
+        }
+    }
+    return subs;
+}
+
+SaveGame::Packed SaveGame::pack_run(Global& g) {
+    Packing packing(g.DEBUG);
+    Packed out;
+    g.hero_paths.clear();
+    for (const QPointer<Node>& h : g.Heroes)
+        if (h && h->is_inside_tree()) g.hero_paths.append(h->get_path());
+    std::vector<Node*> run;
+    if (Node* game = g.get_game()) run.push_back(game);
+    out.contents.global = packing.save_scene(&g, true, &run);
+    if (Node* map = dungeon_map(game_board(g))) out.contents.board = packing.save_scene(map, true);
+    out.contents.num_scenes = packing.count();
+    out.files = std::move(packing.files());
+    return out;
+}
+
+std::optional<QString> SaveGame::save_packed_scene(const QString& file, const QByteArray& bytes,
+                                                   const QString& folder) {
+    const QString rest = file.mid(qsizetype(qstrlen(SaveFormat::FOLDER)) + 1);
+    const QString path = folder + QLatin1Char('/') + rest;
+    if (Storage::write_file(path, bytes) != Storage::Error::Ok) {
+        Log::error(QStringLiteral("Error saving packed scene ") + path);
+        return std::nullopt;
+    }
+    return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+QString SaveGame::folder_of(const QString& file) {
+    return QFileInfo(Storage::user_path(file)).absolutePath() + QLatin1Char('/') +
+           QLatin1String(SaveFormat::FOLDER);
+}
+
+QString SaveGame::campaign_file(int slot, bool quest) {
+    return QStringLiteral("Campaign%1/").arg(slot) + (quest ? QStringLiteral("Dungeon/") : QString()) +
+           QLatin1String(SAVE_FILE);
+}
+
+void SaveGame::set_stop_after(std::optional<SwapStep> step) {
+    stop_after() = step;
+}
+
+void SaveGame::recover(const QString& file) {
+    const QString f = Storage::user_path(file);
+    const QString d = folder_of(file);
+    const bool uncommitted = QFileInfo::exists(f + NEW_SUFFIX);
+    if (uncommitted) {
+        // The new file never replaced the old one: the old save stands. Its folder may be aside.
+        const bool aside = QFileInfo(d + OLD_SUFFIX).isDir();
+        if (aside) {
+            if (QFileInfo::exists(d)) remove_any(d);  // the new folder, moved in early
+            if (!rename_path(d + OLD_SUFFIX, d)) Log::error(QStringLiteral("Error restoring directory ") + d);
+        }
+        remove_any(d + NEW_SUFFIX);
+        remove_any(f + NEW_SUFFIX);
+        return;
+    }
+    // Committed, or never started: only leftovers go.
+    if (!QFileInfo::exists(d) && QFileInfo(d + OLD_SUFFIX).isDir()) {
+        rename_path(d + OLD_SUFFIX, d);
+    }
+    remove_any(d + NEW_SUFFIX);
+    remove_any(d + OLD_SUFFIX);
+}
+
+void SaveGame::recover_all() {
+    recover();
+    const QDir user(Storage::user_dir());
+    if (!user.exists()) return;
+    for (const QString& entry :
+         user.entryList({QStringLiteral("Campaign*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int slot = entry.mid(8).toInt(&ok);
+        if (!ok) continue;
+        recover(campaign_file(slot, false));
+        recover(campaign_file(slot, true));
+    }
+}
+
+bool SaveGame::savefile_exists(const QString& file) {
+    recover(file);
+    const QFileInfo info(Storage::user_path(file));
+    return info.exists() && !info.isDir();
+}
+
+bool SaveGame::remove_savefile(const QString& file, bool rmSave) {
+    recover(file);
+    bool ok = true;
+    const QString f = Storage::user_path(file);
+    if (QFileInfo::exists(f)) ok = Storage::remove_file(f) == Storage::Error::Ok;
+    if (rmSave && QFileInfo(folder_of(file)).isDir())
+        ok = remove_dir(folder_of(file)) == Storage::Error::Ok && ok;
+    return ok;
+}
+
+Storage::Error SaveGame::remove_dir(const QString& dir) {
+    return Storage::remove_dir(Storage::user_path(dir));
+}
+
+bool SaveGame::write_save(const QString& file, const Packed& packed, QString* why) {
+    const QString f = Storage::user_path(file);
+    const QString d = folder_of(file);
+    const QString fnew = f + NEW_SUFFIX, dnew = d + NEW_SUFFIX, dold = d + OLD_SUFFIX;
+    recover(file);
+    if (QFileInfo::exists(dnew) || QFileInfo::exists(fnew)) {
+        *why = QStringLiteral("%1 is in the way").arg(QFileInfo::exists(dnew) ? dnew : fnew);
+        return false;
+    }
+    const auto give_up = [&](const QString& reason) {
+        *why = reason;
+        remove_any(dnew);
+        remove_any(fnew);
+        return false;
+    };
+    if (Storage::make_dir(dnew) != Storage::Error::Ok)
+        return give_up(QStringLiteral("cannot create ") + dnew);
+    for (const auto& [name, bytes] : packed.files)
+        if (!save_packed_scene(name, bytes, dnew)) return give_up(QStringLiteral("cannot write ") + name);
+    if (stops_after(SwapStep::FolderWritten)) return false;
+    if (Storage::write_file(fnew, SaveFormat::encode(packed.contents)) != Storage::Error::Ok)
+        return give_up(QStringLiteral("cannot write ") + fnew);
+    if (stops_after(SwapStep::FileWritten)) return false;
+    const bool had_folder = QFileInfo::exists(d);
+    if (had_folder && !rename_path(d, dold))
+        return give_up(QStringLiteral("cannot move ") + d + QStringLiteral(" aside"));
+    if (stops_after(SwapStep::OldAside)) return false;
+    if (!rename_path(dnew, d)) {
+        if (had_folder) rename_path(dold, d);
+        return give_up(QStringLiteral("cannot move ") + dnew + QStringLiteral(" into place"));
+    }
+    if (stops_after(SwapStep::FolderIn)) return false;
+    if (!rename_path(fnew, f)) {
+        // Not committed: put the old folder back.
+        remove_any(d);
+        if (had_folder) rename_path(dold, d);
+        return give_up(QStringLiteral("cannot move ") + fnew + QStringLiteral(" into place"));
+    }
+    if (stops_after(SwapStep::Committed)) return false;
+    remove_any(dold);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and loading
+
+void SaveGame::copy_script_vars(const QObject* source, QObject* target) {
+    if (!source || !target) return;
+    const QMetaObject* meta = source->metaObject();
+    const QMetaObject* tmeta = target->metaObject();
+    for (int i = Node::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        const int ti = tmeta->indexOfProperty(p.name());
+        if (ti < 0 || !tmeta->property(ti).isWritable()) continue;
+        tmeta->property(ti).write(target, p.read(source));
+    }
+}
+
+engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
+    QString file = QLatin1String(SAVE_FILE);
+    QString what = QStringLiteral("game");
+    if (g.campaign > 0) {
+        const bool in_progress = game_board(g) != nullptr;
+        if (QObject* record = campaign_record(g)) {
+            record->setProperty("inProgress", in_progress);
+            const QString path = Storage::user_path(QStringLiteral("Campaign%1/campaign").arg(g.campaign));
+            if (engine::has_method(record, "save")) engine::call_method(record, "save", {path}, nullptr);
+        }
+        Log::print(QStringLiteral("Saving campaign in slot %1...").arg(g.campaign));
+        file = campaign_file(g.campaign, in_progress);
+        what = QStringLiteral("campaign in slot %1").arg(g.campaign);
+    } else {
+        Log::print(QStringLiteral("Saving game..."));
+    }
+    Game* game = qobject_cast<Game*>(g.get_game());
+    // The play time so far goes into the save, so a continued game counts it.
+    if (game && game->game_stats()) game->game_stats()->update_time_elapsed();
+    if (Node* tutorial = game ? game->get_node_or_null(QStringLiteral("Tutorial")) : nullptr) {
+        tutorial->free();  // never saved
+        co_await engine::next_frame();
+    }
+    const Packed packed = pack_run(g);
+    QString why;
+    const bool ok = write_save(file, packed, &why);
+    co_await engine::next_frame();
+    // The live pointers were never replaced by their paths, so the run goes on with or without
+    // restore_ptrs; only the paths packed for the file are dropped.
+    g.hero_paths.clear();
+    if (!ok || !QFileInfo::exists(Storage::user_path(file))) {
+        if (why.isEmpty()) why = QStringLiteral("the swap was cut off");
+        Log::error(QStringLiteral("Error saving %1: %2; the previous save is kept").arg(what, why));
+        co_return false;
+    }
+    Log::print(g.campaign > 0 ? QStringLiteral("Campaign saved!") : QStringLiteral("Game saved!"));
+    co_return true;
+}
+
+engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
+    QString file = QLatin1String(SAVE_FILE);
+    bool removable = true;
+    if (g.campaign > 0) {
+        QObject* record = campaign_record(g);
+        const QString quest = campaign_file(g.campaign, true);
+        if (record && record->property("inProgress").toBool() && savefile_exists(quest)) {
+            file = quest;
+        } else {
+            if (record) record->setProperty("inProgress", false);
+            file = campaign_file(g.campaign, false);
+            removable = false;  // the hub save stays
+        }
+    } else {
+        Log::print(QStringLiteral("Continuing saved game..."));
+    }
+    const QString path = Storage::user_path(file);
+    const auto fail = [&](const QString& why) {
+        Log::error(QStringLiteral("Error loading the save %1: %2; the current game is kept").arg(path, why));
+        return false;
+    };
+    recover(file);
+
+    // Read and check everything before the current run is touched.
+    QByteArray bytes;
+    if (Storage::read_file(path, &bytes, SaveFormat::MAX_FILE_BYTES) != Storage::Error::Ok)
+        co_return fail(QStringLiteral("it cannot be read"));
+    SaveContents contents;
+    QString why;
+    if (!SaveFormat::decode(bytes, &contents, &why, &engine::SceneResource::is_scene_path,
+                            QLatin1String(BOARD_PATH)))
+        co_return fail(why);
+    Node* board = game_board(g);
+    if (contents.board && !board)
+        co_return fail(QStringLiteral("it holds a dungeon map but no game board is open"));
+    LoadContext ctx;
+    QStringList files;
+    collect_packed(contents.global, &files);
+    if (contents.board) collect_packed(*contents.board, &files);
+    const QString folder = folder_of(file);
+    for (const QString& name : files) {
+        if (ctx.packs.contains(name)) continue;
+        const QString on_disk = folder + name.mid(qsizetype(qstrlen(SaveFormat::FOLDER)));
+        QByteArray packed_bytes;
+        if (Storage::read_file(on_disk, &packed_bytes, SaveFormat::MAX_FILE_BYTES) != Storage::Error::Ok)
+            co_return fail(QStringLiteral("the packed scene %1 cannot be read").arg(name));
+        const engine::ValueResult r = name.endsWith(QLatin1String(SaveFormat::TEXT_EXT))
+                                          ? Value::from_text(QString::fromUtf8(packed_bytes))
+                                          : Value::from_cbor(packed_bytes);
+        if (!r.ok()) co_return fail(QStringLiteral("the packed scene %1 is damaged: %2").arg(name, r.error));
+        ctx.packs.insert(name, r.value);
+    }
+
+    // The bar counts records as they are rebuilt.
+    g.num_scenes = int(contents.num_scenes);
+    QPointer<Node> bar = engine::SceneRegistry::instance(QStringLiteral("Global/GUI/ProgressBar"));
+    if (bar) g.get_tree()->root()->add_child(bar);
+    co_await engine::next_frame();
+    g.num_scenes = 0;
+    const auto drop_bar = [&bar] {
+        if (bar) bar->free();
+    };
+
+    Node* built = co_await load_scene(g, contents.global, ctx);
+    Detached copy(built);
+    auto* copy_global = qobject_cast<Global*>(copy.get());
+    Node* new_game =
+        copy.get() ? qobject_cast<Game*>(copy.get()->get_node_or_null(QStringLiteral("Game"))) : nullptr;
+    if (copy.get() && (!copy_global || !new_game))
+        ctx.error = QStringLiteral("the global record holds no game object with a game scene");
+    Detached map;
+    if (ctx.error.isEmpty() && contents.board) {
+        Node* built_map = co_await load_scene(g, *contents.board, ctx);
+        map.reset(built_map);
+    }
+    if (!ctx.error.isEmpty()) {
+        drop_bar();
+        co_return fail(ctx.error);
+    }
+    board = game_board(g);  // the frames waited may have changed the screens
+    if (contents.board && !board) {
+        drop_bar();
+        co_return fail(QStringLiteral("the game board went away during the rebuild"));
+    }
+
+    // Everything is built: swap the run in.
+    if (board) {
+        if (Node* old_map = dungeon_map(board)) old_map->free();
+        if (Node* combat = board->get_node_or_null(QStringLiteral("Combat"))) combat->free();
+    }
+    if (Node* old_game = g.get_game()) old_game->free();
+    // The copy stands in for a fresh object of this build: its settings are the current ones
+    // (the file is read again below), its switches this build's.
+    copy_global->DEBUG = g.DEBUG;
+    copy_global->apply_settings(g.settings_value());
+    copy_script_vars(copy_global, &g);
+    g.reset_unsaved_state();
+    // A rebuilt game scene keeps its saved order: it must never set itself up afresh.
+    g.initialized = true;
+    copy.get()->remove_child(new_game);
+    g.add_child(new_game);
+    g.move_child(new_game, 0);
+    new_game->set_name(QStringLiteral("Game"));
+    copy.reset(nullptr);
+    drop_bar();
+    if (map.get()) {
+        Node* overlay = board->get_node_or_null(QStringLiteral("BoardOverlay"));
+        Node* m = map.release();
+        board->add_child(m);
+        m->set_name(contents.board->name);
+        if (overlay) board->move_child(m, overlay->get_index() + 1);
+        if (board->metaObject()->indexOfProperty("DungeonMap") >= 0)
+            board->setProperty("DungeonMap", QVariant::fromValue(static_cast<QObject*>(m)));
+    } else if (board) {
+        board->free();
+        board = nullptr;
+    }
+    Node* new_map = contents.board ? dungeon_map(board) : nullptr;
+    const auto rebuilt = [new_game, new_map](const Node* n) {
+        return n == new_game || new_game->is_ancestor_of(n) ||
+               (new_map && (n == new_map || new_map->is_ancestor_of(n)));
+    };
+    PackedScene::resolve_links(ctx.links, new_game, rebuilt);
+    g.Heroes.clear();
+    for (const QString& hero_path : g.hero_paths) {
+        Node* hero = hero_path.startsWith(QLatin1Char('/')) ? new_game->get_node_or_null(hero_path) : nullptr;
+        if (hero && rebuilt(hero))
+            g.Heroes.append(hero);
+        else
+            Log::error(QStringLiteral("Loading the save %1: no hero at %2; left out of the party")
+                           .arg(path, hero_path));
+    }
+    g.hero_paths.clear();
+    if (new_map) g.get_tree()->call_group(QStringLiteral("update_Heroes"), "_update_Heroes", {false});
+    if (rmSave && removable) remove_savefile(file);
+    co_await engine::next_frame();
+    Log::print(g.campaign > 0 ? QStringLiteral("Campaign loaded!") : QStringLiteral("Game loaded!"));
+    g.load_settings();
+    g.update_mouse_cursors();
+    if (g.has_method("change_active_hero")) g.call("change_active_hero", {g.active_hero});
+    co_return true;
+}
+
+}  // namespace core
