@@ -292,15 +292,17 @@ SaveGame::Packed SaveGame::pack_run(Global& g) {
     return out;
 }
 
-std::optional<QString> SaveGame::save_packed_scene(const QString& file, const QByteArray& bytes,
-                                                   const QString& folder) {
-    const QString rest = file.mid(qsizetype(qstrlen(SaveFormat::FOLDER)) + 1);
-    const QString path = folder + QLatin1Char('/') + rest;
-    if (Storage::write_file(path, bytes) != Storage::Error::Ok) {
-        Log::error(QStringLiteral("Error saving packed scene ") + path);
-        return std::nullopt;
+bool SaveGame::save_packed_scenes(const std::vector<std::pair<QString, QByteArray>>& files,
+                                  const QString& folder) {
+    const qsizetype prefix = qsizetype(qstrlen(SaveFormat::FOLDER)) + 1;
+    std::vector<std::pair<QString, QByteArray>> on_disk;
+    on_disk.reserve(files.size());
+    for (const auto& [name, bytes] : files) on_disk.emplace_back(name.mid(prefix), bytes);
+    if (Storage::write_files(folder, on_disk) != Storage::Error::Ok) {
+        Log::error(QStringLiteral("Error saving packed scenes in ") + folder);
+        return false;
     }
-    return file;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,8 +396,8 @@ bool SaveGame::write_save(const QString& file, const Packed& packed, QString* wh
     };
     if (Storage::make_dir(dnew) != Storage::Error::Ok)
         return give_up(QStringLiteral("cannot create ") + dnew);
-    for (const auto& [name, bytes] : packed.files)
-        if (!save_packed_scene(name, bytes, dnew)) return give_up(QStringLiteral("cannot write ") + name);
+    if (!save_packed_scenes(packed.files, dnew))
+        return give_up(QStringLiteral("cannot write the packed scenes"));
     if (stops_after(SwapStep::FolderWritten)) return false;
     if (Storage::write_file(fnew, SaveFormat::encode(packed.contents)) != Storage::Error::Ok)
         return give_up(QStringLiteral("cannot write ") + fnew);

@@ -58,10 +58,10 @@ public:
     // packed scene holds is added to `held`. Prints the "Stopping at" lines when debug is on.
     static std::vector<engine::Node*> get_sub_scenes(engine::Node* node, engine::Node* root,
                                                      QSet<const engine::Node*>* held, bool debug = false);
-    // Writes one packed scene under `folder` as `file` ("Save/Global/Game.pack" goes to
-    // folder/Global/Game.pack); the file name, or nothing (reported) when it failed.
-    static std::optional<QString> save_packed_scene(const QString& file, const QByteArray& bytes,
-                                                    const QString& folder);
+    // Writes the packed scenes of a save under `folder` ("Save/Global/Game.pack" goes to
+    // folder/Global/Game.pack), flushed to disk together; false (reported) when one failed.
+    static bool save_packed_scenes(const std::vector<std::pair<QString, QByteArray>>& files,
+                                   const QString& folder);
     // Sets every writable property the source's class declares (below engine::Node) on the
     // target that has a property of that name.
     static void copy_script_vars(const QObject* source, QObject* target);
