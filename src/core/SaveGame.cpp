@@ -39,6 +39,19 @@ std::optional<SaveGame::SwapStep>& stop_after() {
     return step;
 }
 
+// One save or restore at a time: another one meanwhile would pack or swap a run half rebuilt.
+class Busy {
+public:
+    Busy() { running() = true; }
+    ~Busy() { running() = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    static bool& running() {
+        static bool r = false;
+        return r;
+    }
+};
+
 bool stops_after(SaveGame::SwapStep step) {
     return stop_after() && *stop_after() == step;
 }
@@ -438,6 +451,11 @@ void SaveGame::copy_script_vars(const QObject* source, QObject* target) {
 }
 
 engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
+    if (Busy::running()) {
+        Log::error(QStringLiteral("Error saving game: a save or restore is under way"));
+        co_return false;
+    }
+    const Busy busy;
     QString file = QLatin1String(SAVE_FILE);
     QString what = QStringLiteral("game");
     if (g.campaign > 0) {
@@ -477,6 +495,11 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
 }
 
 engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
+    if (Busy::running()) {
+        Log::error(QStringLiteral("Error loading the save: a save or restore is under way"));
+        co_return false;
+    }
+    const Busy busy;
     QString file = QLatin1String(SAVE_FILE);
     bool removable = true;
     if (g.campaign > 0) {

@@ -68,6 +68,14 @@ protected:
         return c;
     }
 
+    // A new global object, as at the next program start.
+    void restart() {
+        g->free();
+        g = new Global;
+        root()->add_child(g);
+        ASSERT_TRUE(run_until([&] { return g->startup_finished().fired(); }));
+    }
+
     Game* game() const { return qobject_cast<Game*>(g->get_game()); }
     Hero* hero(const QString& name) const {
         return qobject_cast<Hero*>(game()->hero_deck()->get_node_or_null(name));
@@ -313,7 +321,14 @@ TEST_F(SaveWorld, PlayTimeCarriesAcrossASaveAndContinue) {
     build_run();
     advance(90);
     ASSERT_TRUE(save(false));
-    ASSERT_TRUE(load());
+    // A save asked for while the restore waits for a frame is refused, not packed half-built.
+    g->initialized = true;
+    engine::Task<bool> restoring = g->load_game(true);
+    ASSERT_TRUE(restoring.is_pending());
+    EXPECT_FALSE(save());
+    EXPECT_EQ(take_errors().filter(QStringLiteral("a save or restore is under way")).size(), 1);
+    ASSERT_TRUE(run_until([&] { return !restoring.is_pending(); }));
+    ASSERT_TRUE(restoring.result());
     scoring::GameStats* stats = game()->game_stats();
     EXPECT_NEAR(stats->data.value("gameLength").to_double(), 1.5, 0.01);
     EXPECT_DOUBLE_EQ(stats->data.value("dieError").to_double(), -0.5);
@@ -355,8 +370,8 @@ TEST_F(SaveWorld, FailedOrCutOffSavesLeaveAWholeSave) {
         EXPECT_EQ(errors.filter(QStringLiteral("Error saving game")).size(), 1)
             << errors.join('\n').toStdString();
         EXPECT_EQ(describe(), new_state);
-        // The next start settles the swap.
-        SaveGame::recover_all();
+        // The next start of the program settles the swap.
+        restart();
         for (const char* left : {"savefile.new", "Save.new", "Save.old"})
             EXPECT_FALSE(QFileInfo::exists(user_file(left))) << left;
         ASSERT_TRUE(load(false));
