@@ -9,6 +9,7 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/LootDeck.h"
+#include "core/ResourceQueue.h"
 #include "core/SaveFormat.h"
 #include "core/SaveGame.h"
 #include "engine/AudioServer.h"
@@ -271,7 +272,23 @@ TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
     std::vector<uint64_t> loaded_at;
     QObject::connect(g, &Global::scene_loaded, g, [&] { loaded_at.push_back(tree().frame_count()); });
     const uint64_t start = tree().frame_count();
-    ASSERT_TRUE(load());
+    const QPointer<core::ResourceQueue> queue = g->resource_queue();
+    const int root_children = root()->get_child_count();
+    // The copy of the global object built from the save never joins the tree: no second loader,
+    // profile or menus start.
+    int globals_seen = 0;
+    g->initialized = true;
+    engine::Task<bool> restoring = g->load_game(true);
+    ASSERT_TRUE(run_until([&] {
+        int globals = 0;
+        for (Node* c : root()->get_children()) globals += qobject_cast<Global*>(c) ? 1 : 0;
+        globals_seen = std::max(globals_seen, globals);
+        return !restoring.is_pending();
+    }));
+    ASSERT_TRUE(restoring.result());
+    EXPECT_EQ(globals_seen, 1);
+    EXPECT_EQ(g->resource_queue(), queue.data());
+    EXPECT_EQ(root()->get_child_count(), root_children);
     EXPECT_EQ(prints_of(QStringLiteral("Game loaded!")), 1);
     EXPECT_NE(game(), old_game);
     EXPECT_TRUE(old_knight.isNull());
