@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "SaveFixtures.h"
 #include "core/Deck.h"
 #include "core/Game.h"
@@ -395,6 +400,58 @@ TEST_F(SaveWorld, FailedOrCutOffSavesLeaveAWholeSave) {
         EXPECT_EQ(describe(), c.new_wins ? new_state : old_state);
     }
     EXPECT_EQ(prints_of(QStringLiteral("Game saved!")), 6);
+}
+
+// Makes a folder read-only for as long as it lives: by its mode, and for root (whom modes do not
+// stop) with the file system's immutable flag.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& dir) : dir_(dir) {
+        QFile::setPermissions(dir_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        if (::geteuid() == 0) immutable_ = set_immutable(true);
+        QFile probe(dir_ + QStringLiteral("/probe"));
+        works_ = !probe.open(QIODevice::WriteOnly);
+        if (!works_) probe.remove();
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_) set_immutable(false);
+        QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool works() const { return works_; }
+
+private:
+    bool set_immutable(bool on) {
+        const int fd = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+    QString dir_;
+    bool immutable_ = false;
+    bool works_ = false;
+};
+
+TEST_F(SaveWorld, AReadOnlyFolderKeepsTheOldSave) {
+    build_run();
+    ASSERT_TRUE(save());
+    const QStringList old_state = describe();
+    mutate();
+    const QStringList new_state = describe();
+    {
+        ReadOnlyFolder read_only(user_dir());
+        if (!read_only.works()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+        EXPECT_FALSE(save());
+        EXPECT_EQ(take_errors().filter(QStringLiteral("Error saving game")).size(), 1);
+        EXPECT_EQ(describe(), new_state);
+        // The old save still loads from the read-only folder, and is kept.
+        ASSERT_TRUE(load(false));
+        EXPECT_EQ(describe(), old_state);
+    }
+    EXPECT_TRUE(SaveGame::savefile_exists());
 }
 
 // Saves that are damaged or point outside the tree are refused before the current run is touched.
