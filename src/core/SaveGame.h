@@ -25,6 +25,11 @@ class Global;
 // from no scene file and those in group "Stop" (whole); its other descendants get records of
 // their own. Node pointer fields are packed as paths and set again once the whole run is back.
 //
+// For a class to keep its state: list the fields in GLOAM_REGISTER_CLASS (a pointer to another
+// node is a property of a node pointer type, listed the same way); a node whose state must
+// survive joins group "Save" (in its scene, or put there by its owner); cards a saved node lays
+// out inside itself join "Stop" and are packed with it.
+//
 // The global object's record holds only its fields and its game scene: its other children are
 // the program's services, which a saved run never brings back.
 //

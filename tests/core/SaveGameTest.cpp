@@ -235,6 +235,17 @@ protected:
     Global* g = nullptr;
 };
 
+// The game scene is saved with state and its decks, score book and record inside its packed
+// scene: a deck made from a scene file of its own would come back empty.
+TEST_F(SaveWorld, TheGameSceneCarriesItsDecksInItsOwnPack) {
+    std::unique_ptr<Node> gm(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+    ASSERT_TRUE(gm);
+    EXPECT_TRUE(gm->is_in_group(QStringLiteral("Save")));
+    ASSERT_EQ(gm->get_child_count(), int(Game::deck_names().size()) + 2);
+    for (Node* c : gm->get_children())
+        EXPECT_TRUE(c->get_scene_file_path().isEmpty()) << c->get_name().toStdString();
+}
+
 class SaveRoundTrip : public SaveWorld, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
