@@ -169,6 +169,19 @@ Node* dungeon_map(Node* board) {
     return board->get_node_or_null(QStringLiteral("DungeonMap"));
 }
 
+// Sets a node pointer property (of whatever node pointer type it is declared with), if it has one.
+void set_node_field(Node* owner, const char* name, Node* value) {
+    const int idx = owner->metaObject()->indexOfProperty(name);
+    if (idx < 0) return;
+    const QMetaProperty prop = owner->metaObject()->property(idx);
+    const QMetaObject* wanted = prop.metaType().metaObject();
+    if (!(prop.metaType().flags() & QMetaType::PointerToQObject) ||
+        (wanted && !value->metaObject()->inherits(wanted)))
+        return;
+    QObject* object = value;
+    prop.write(owner, QVariant(prop.metaType(), &object));
+}
+
 // The campaign record of the run's slot, or null.
 QObject* campaign_record(const Global& g) {
     if (g.campaign <= 0 || !g.get_tree()) return nullptr;
@@ -610,8 +623,7 @@ engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
         board->add_child(m);
         m->set_name(contents.board->name);
         if (overlay) board->move_child(m, overlay->get_index() + 1);
-        if (board->metaObject()->indexOfProperty("DungeonMap") >= 0)
-            board->setProperty("DungeonMap", QVariant::fromValue(static_cast<QObject*>(m)));
+        set_node_field(board, "DungeonMap", m);
     } else if (board) {
         board->free();
         board = nullptr;

@@ -14,6 +14,8 @@ GLOAM_REGISTER_SCENE("TestSave/Trader", Card);
 GLOAM_REGISTER_SCENE("TestSave/Gem", StopCard);
 GLOAM_REGISTER_SCENE("TestSave/MapCard", Card);
 GLOAM_REGISTER_SCENE("TestSave/Hero", Hero);
+GLOAM_REGISTER_CLASS(Board);
+GLOAM_REGISTER_SCENE("TestSave/Board", Board);
 
 Hero::Hero() {
     auto* inv = new engine::Node;

@@ -76,6 +76,19 @@ private:
     QPointer<engine::Node> persistent_;
 };
 
+// The game board, which knows its dungeon map panel.
+class Board : public engine::CanvasItem {
+    Q_OBJECT
+    Q_PROPERTY(engine::Node* DungeonMap READ get_map WRITE set_map)
+
+public:
+    engine::Node* get_map() const { return map_; }
+    void set_map(engine::Node* map) { map_ = map; }
+
+private:
+    QPointer<engine::Node> map_;
+};
+
 // The campaign record of a slot.
 class CampaignRecord : public QObject {
     Q_OBJECT

@@ -89,12 +89,13 @@ protected:
     Node* board() { return root()->get_node_or_null(QStringLiteral("GameBoard")); }
 
     void add_board() {
-        Node* b = engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard"));
+        auto* b = qobject_cast<save_fixtures::Board*>(
+            engine::SceneRegistry::instance(QStringLiteral("TestSave/Board")));
         b->set_name(QStringLiteral("GameBoard"));
         root()->add_child(b);
         add<Node>(b, "Background");
         add<Node>(b, "BoardOverlay");
-        add<engine::CanvasItem>(b, "DungeonMap");
+        b->set_map(add<engine::CanvasItem>(b, "DungeonMap"));
         add<Node>(b, "SideBar");
     }
 
@@ -315,6 +316,7 @@ TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
     for (size_t i = 0; i < loaded_at.size(); ++i) EXPECT_EQ(loaded_at[i], start + i / 8) << i;
     EXPECT_EQ(tree().frame_count(), start + 2 + loaded_at.size() / 8);
     EXPECT_FALSE(root()->get_node_or_null(QStringLiteral("ProgressBar")));
+    EXPECT_EQ(qobject_cast<save_fixtures::Board*>(board())->get_map(), board()->get_node("DungeonMap"));
 
     // Kept state, fresh state and groups.
     auto* flask = qobject_cast<Card*>(hero(QStringLiteral("Knight"))->inventory()->get_node("Flask"));
