@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaProperty>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "core/Game.h"
 #include "core/Global.h"
@@ -51,6 +56,12 @@ public:
         return r;
     }
 };
+
+// Saves being written by their threads; nothing else touches save files meanwhile.
+std::atomic<int> g_writes_in_flight{0};
+
+// Real time a save may take to reach the disk before the waiting step gives up on it.
+constexpr auto WRITE_TIMEOUT = std::chrono::seconds(20);
 
 bool stops_after(SaveGame::SwapStep step) {
     return stop_after() && *stop_after() == step;
@@ -277,6 +288,15 @@ void collect_packed(const SaveRecord& r, QStringList* out) {
 
 }  // namespace
 
+// What the thread writing a save and the step waiting for it share.
+struct SaveGame::WriteJob {
+    std::mutex mutex;
+    bool cancelled = false;  // the waiter gave up: the thread must not commit
+    bool finished = false;
+    bool ok = false;
+    QString why;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Packing
 
@@ -319,12 +339,16 @@ SaveGame::Packed SaveGame::pack_run(Global& g) {
 }
 
 bool SaveGame::save_packed_scenes(const std::vector<std::pair<QString, QByteArray>>& files,
-                                  const QString& folder) {
-    const qsizetype prefix = qsizetype(qstrlen(SaveFormat::FOLDER)) + 1;
+                                  const QString& folder, const QString& beside) {
+    const QString prefix = QLatin1String(SaveFormat::FOLDER) + QLatin1Char('/');
+    const QString base = beside.isEmpty() ? folder : beside;
+    const QString into =
+        beside.isEmpty() ? QString() : QDir(beside).relativeFilePath(folder) + QLatin1Char('/');
     std::vector<std::pair<QString, QByteArray>> on_disk;
     on_disk.reserve(files.size());
-    for (const auto& [name, bytes] : files) on_disk.emplace_back(name.mid(prefix), bytes);
-    if (Storage::write_files(folder, on_disk) != Storage::Error::Ok) {
+    for (const auto& [name, bytes] : files)
+        on_disk.emplace_back(name.startsWith(prefix) ? into + name.mid(prefix.size()) : name, bytes);
+    if (Storage::write_files(base, on_disk) != Storage::Error::Ok) {
         Log::error(QStringLiteral("Error saving packed scenes in ") + folder);
         return false;
     }
@@ -349,6 +373,12 @@ void SaveGame::set_stop_after(std::optional<SwapStep> step) {
 }
 
 void SaveGame::recover(const QString& file) {
+    // A save being written is not cut off: leave it to its thread.
+    if (g_writes_in_flight.load() > 0) return;
+    settle(file);
+}
+
+void SaveGame::settle(const QString& file) {
     const QString f = Storage::user_path(file);
     const QString d = folder_of(file);
     const bool uncommitted = QFileInfo::exists(f + NEW_SUFFIX);
@@ -401,15 +431,27 @@ bool SaveGame::remove_savefile(const QString& file, bool rmSave) {
     return ok;
 }
 
+void SaveGame::run_write_job(std::shared_ptr<WriteJob> job, QString file, Packed packed) {
+    QString why;
+    const bool ok = write_save(file, packed, &why, job.get());
+    {
+        std::lock_guard lock(job->mutex);
+        job->finished = true;
+        job->ok = ok && !job->cancelled;
+        if (!job->cancelled) job->why = why;
+    }
+    --g_writes_in_flight;
+}
+
 Storage::Error SaveGame::remove_dir(const QString& dir) {
     return Storage::remove_dir(Storage::user_path(dir));
 }
 
-bool SaveGame::write_save(const QString& file, const Packed& packed, QString* why) {
+bool SaveGame::write_save(const QString& file, const Packed& packed, QString* why, WriteJob* job) {
     const QString f = Storage::user_path(file);
     const QString d = folder_of(file);
     const QString fnew = f + NEW_SUFFIX, dnew = d + NEW_SUFFIX, dold = d + OLD_SUFFIX;
-    recover(file);
+    settle(file);
     if (QFileInfo::exists(dnew) || QFileInfo::exists(fnew)) {
         *why = QStringLiteral("%1 is in the way").arg(QFileInfo::exists(dnew) ? dnew : fnew);
         return false;
@@ -422,11 +464,14 @@ bool SaveGame::write_save(const QString& file, const Packed& packed, QString* wh
     };
     if (Storage::make_dir(dnew) != Storage::Error::Ok)
         return give_up(QStringLiteral("cannot create ") + dnew);
-    if (!save_packed_scenes(packed.files, dnew))
-        return give_up(QStringLiteral("cannot write the packed scenes"));
+    // The folder and the new file go to disk in one flush; the file comes last, and only the
+    // rename below makes either count.
+    std::vector<std::pair<QString, QByteArray>> files = packed.files;
+    if (!stops_after(SwapStep::FolderWritten))
+        files.emplace_back(QFileInfo(fnew).fileName(), SaveFormat::encode(packed.contents));
+    if (!save_packed_scenes(files, dnew, QFileInfo(f).absolutePath()))
+        return give_up(QStringLiteral("cannot write ") + dnew);
     if (stops_after(SwapStep::FolderWritten)) return false;
-    if (Storage::write_file(fnew, SaveFormat::encode(packed.contents)) != Storage::Error::Ok)
-        return give_up(QStringLiteral("cannot write ") + fnew);
     if (stops_after(SwapStep::FileWritten)) return false;
     const bool had_folder = QFileInfo::exists(d);
     if (had_folder && !rename_path(d, dold))
@@ -437,11 +482,20 @@ bool SaveGame::write_save(const QString& file, const Packed& packed, QString* wh
         return give_up(QStringLiteral("cannot move ") + dnew + QStringLiteral(" into place"));
     }
     if (stops_after(SwapStep::FolderIn)) return false;
-    if (!rename_path(fnew, f)) {
-        // Not committed: put the old folder back.
-        remove_any(d);
-        if (had_folder) rename_path(dold, d);
-        return give_up(QStringLiteral("cannot move ") + fnew + QStringLiteral(" into place"));
+    {
+        std::unique_lock<std::mutex> lock;
+        if (job) lock = std::unique_lock(job->mutex);
+        if (job && job->cancelled) {
+            settle(file);  // undone as a cut-off swap would be
+            *why = QStringLiteral("given up");
+            return false;
+        }
+        if (!rename_path(fnew, f)) {
+            // Not committed: put the old folder back.
+            remove_any(d);
+            if (had_folder) rename_path(dold, d);
+            return give_up(QStringLiteral("cannot move ") + fnew + QStringLiteral(" into place"));
+        }
     }
     if (stops_after(SwapStep::Committed)) return false;
     remove_any(dold);
@@ -491,10 +545,43 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
         tutorial->free();  // never saved
         co_await engine::next_frame();
     }
-    const Packed packed = pack_run(g);
-    QString why;
-    const bool ok = write_save(file, packed, &why);
+    if (g_writes_in_flight.load() > 0) {
+        Log::error(QStringLiteral("Error saving %1: the last save is still being written").arg(what));
+        co_return false;
+    }
+    Packed packed = pack_run(g);
+    // The files reach the disk on a thread of their own, so the screens go on meanwhile. On the
+    // virtual clock (tests, bots) the step waits for it at once, so runs repeat exactly.
+    auto job = std::make_shared<WriteJob>();
+    ++g_writes_in_flight;
+    std::thread writer(&SaveGame::run_write_job, job, file, std::move(packed));
+    const bool at_once = !g.get_tree() || g.get_tree()->clock_mode() == engine::SceneTree::ClockMode::Virtual;
+    if (at_once)
+        writer.join();
+    else
+        writer.detach();
+    const auto deadline = std::chrono::steady_clock::now() + WRITE_TIMEOUT;
+    bool waiting = true;
+    while (waiting) {
+        {
+            std::lock_guard lock(job->mutex);
+            if (!job->finished && std::chrono::steady_clock::now() > deadline) {
+                job->cancelled = true;
+                job->why = QStringLiteral("the disk did not take it within %1 s")
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(WRITE_TIMEOUT).count());
+            }
+            waiting = !job->finished && !job->cancelled;
+        }
+        if (waiting) co_await engine::next_frame();
+    }
     co_await engine::next_frame();
+    bool ok = false;
+    QString why;
+    {
+        std::lock_guard lock(job->mutex);
+        ok = job->finished && job->ok;
+        why = job->why;
+    }
     // The live pointers were never replaced by their paths, so the run goes on with or without
     // restore_ptrs; only the paths packed for the file are dropped.
     g.hero_paths.clear();

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,9 +65,10 @@ public:
     static std::vector<engine::Node*> get_sub_scenes(engine::Node* node, engine::Node* root,
                                                      QSet<const engine::Node*>* held, bool debug = false);
     // Writes the packed scenes of a save under `folder` ("Save/Global/Game.pack" goes to
-    // folder/Global/Game.pack), flushed to disk together; false (reported) when one failed.
+    // folder/Global/Game.pack), flushed to disk together; false (reported) when one failed. With
+    // `beside` (the folder's parent) names without the "Save/" prefix go there, in the same flush.
     static bool save_packed_scenes(const std::vector<std::pair<QString, QByteArray>>& files,
-                                   const QString& folder);
+                                   const QString& folder, const QString& beside = {});
     // Sets every writable property the source's class declares (below engine::Node) on the
     // target that has a property of that name.
     static void copy_script_vars(const QObject* source, QObject* target);
@@ -78,7 +80,8 @@ public:
     static bool remove_savefile(const QString& file = QLatin1String(SAVE_FILE), bool rmSave = true);
     // Removes a folder with everything in it.
     static engine::Storage::Error remove_dir(const QString& dir = QLatin1String(SaveFormat::FOLDER));
-    // Finishes or undoes a swap of this save that was cut off.
+    // Finishes or undoes a swap of this save that was cut off (nothing while a save is being
+    // written).
     static void recover(const QString& file = QLatin1String(SAVE_FILE));
     // recover() for the regular save and every campaign slot's hub and quest saves.
     static void recover_all();
@@ -93,7 +96,10 @@ public:
     static void set_stop_after(std::optional<SwapStep> step);
 
 private:
-    static bool write_save(const QString& file, const Packed& packed, QString* why);
+    struct WriteJob;
+    static void settle(const QString& file);
+    static bool write_save(const QString& file, const Packed& packed, QString* why, WriteJob* job);
+    static void run_write_job(std::shared_ptr<WriteJob> job, QString file, Packed packed);
 };
 
 }  // namespace core

@@ -205,6 +205,9 @@ Storage::Error Storage::write_files(const QString& folder,
     constexpr size_t BATCH = 64;
     std::vector<std::unique_ptr<QFile>> open;
     const auto flush_all = [&open]() {
+        if (g_fail_before_rename.load() && !open.empty())
+            return fail("writing file", open.front()->fileName(), Error::WriteFailed,
+                        QStringLiteral("interrupted before the flush"));
         for (const auto& f : open) {
             if (!f->flush() || ::fdatasync(f->handle()) != 0)
                 return fail("writing file", f->fileName(), Error::WriteFailed,

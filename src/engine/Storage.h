@@ -71,7 +71,7 @@ public:
     static Error write_files(const QString& folder, const std::vector<std::pair<QString, QByteArray>>& files);
 
     // Test hook: make writes fail after the temporary file is written but before it is renamed
-    // into place, as a crash at that moment would.
+    // into place, as a crash at that moment would (write_files: before the flush).
     static void set_fail_before_rename(bool fail);
 
 private:
