@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -117,16 +118,18 @@ struct Run {
     }
 
     void step_until(const engine::Task<bool>& t) {
-        for (int i = 0; i < 10000 && t.is_pending(); ++i) tree->step_frame();
+        QElapsedTimer wall;
+        wall.start();
+        while (t.is_pending() && wall.elapsed() < 30000) tree->step_frame();
     }
 
-    Run() {
+    explicit Run(engine::SceneTree::ClockMode mode = engine::SceneTree::ClockMode::Virtual) {
         user_dir = std::make_unique<QTemporaryDir>();
         scene_dir = std::make_unique<QTemporaryDir>();
         qputenv("GLOAMHOLD_USER_DIR", user_dir->path().toUtf8());
         write_descriptions(scene_dir->path());
         engine::SceneRegistry::set_description_dir(scene_dir->path());
-        tree = std::make_unique<engine::SceneTree>(engine::SceneTree::ClockMode::Virtual);
+        tree = std::make_unique<engine::SceneTree>(mode);
         g = new core::Global;
         tree->root()->add_child(g);
         for (int i = 0; i < 10000 && !g->startup_finished().fired(); ++i) tree->step_frame();
@@ -215,6 +218,28 @@ void BM_SaveRun(benchmark::State& state) {
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_SaveRun)->Unit(benchmark::kMillisecond);
+
+// As the program saves: the files go to disk on their own thread while frames go on (here as
+// fast as they can be stepped, so the CPU figure is mostly stepping). main_ms is the step's own
+// work before it waits: packing the run and handing it over.
+void BM_SaveRunWhileFramesGoOn(benchmark::State& state) {
+    Run run(engine::SceneTree::ClockMode::Real);
+    int frames = 0;
+    double main_ms = 0;
+    for (auto _ : state) {
+        const uint64_t f0 = run.tree->frame_count();
+        QElapsedTimer call;
+        call.start();
+        engine::Task<bool> t = run.g->save_game(true);
+        main_ms += double(call.nsecsElapsed()) / 1e6;
+        run.step_until(t);
+        if (!t.is_done() || !t.result()) state.SkipWithError("the save failed");
+        frames = int(run.tree->frame_count() - f0);
+    }
+    state.counters["frames"] = frames;
+    state.counters["main_ms"] = main_ms / double(state.iterations());
+}
+BENCHMARK(BM_SaveRunWhileFramesGoOn)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildRun(benchmark::State& state) {
     Run run;

@@ -43,7 +43,9 @@ public:
     static constexpr const char* SAVE_FILE = "savefile";
     static constexpr const char* BOARD_PATH = "/root/GameBoard";
 
-    // Writes the save of the current run; completes with whether it is in place. With
+    // Writes the save of the current run; completes with whether it is in place (the files go to
+    // disk on a thread of their own while frames go on; a disk that has not taken them within
+    // 20 s counts as a failure, and the thread then never commits). With
     // restore_ptrs the run goes on afterwards (the party is as it was); without it the caller
     // is about to quit.
     static engine::Task<bool> save_game(Global& g, bool restore_ptrs = false);
