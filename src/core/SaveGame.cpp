@@ -102,7 +102,14 @@ public:
         r.name = node->get_name();
         if (root) r.parent = node->get_parent() ? node->get_parent()->get_path() : QStringLiteral("/root");
         ++count_;
-        if (!root && from_scene_file(node) && !node->is_in_group(SAVE_GROUP)) {
+        // The reader refuses what it could not rebuild safely; better to say so now than to write
+        // a save that will not load.
+        if (!SaveFormat::is_node_name(r.name) && problem_.isEmpty())
+            problem_ =
+                QStringLiteral("the node name \"%1\" at %2 cannot be saved").arg(r.name, node->get_path());
+        // A scene path the reader would not take is packed with state instead.
+        if (!root && from_scene_file(node) && !node->is_in_group(SAVE_GROUP) &&
+            SaveFormat::is_scene_path(reference_scene(node))) {
             r.scene = reference_scene(node);
             return r;
         }
@@ -133,6 +140,7 @@ public:
 
     qint64 count() const { return count_; }
     std::vector<std::pair<QString, QByteArray>>& files() { return files_; }
+    const QString& problem() const { return problem_; }
 
 private:
     // "Save/" and the names of the node's path after the root, with the packed extension.
@@ -150,6 +158,7 @@ private:
     }
 
     bool debug_;
+    QString problem_;
     qint64 count_ = 0;
     QSet<QString> used_;
     std::vector<std::pair<QString, QByteArray>> files_;
@@ -335,6 +344,7 @@ SaveGame::Packed SaveGame::pack_run(Global& g) {
     if (Node* map = dungeon_map(game_board(g))) out.contents.board = packing.save_scene(map, true);
     out.contents.num_scenes = packing.count();
     out.files = std::move(packing.files());
+    out.problem = packing.problem();
     return out;
 }
 
@@ -550,6 +560,12 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
         co_return false;
     }
     Packed packed = pack_run(g);
+    if (!packed.problem.isEmpty()) {
+        g.hero_paths.clear();
+        Log::error(
+            QStringLiteral("Error saving %1: %2; the previous save is kept").arg(what, packed.problem));
+        co_return false;
+    }
     // The files reach the disk on a thread of their own, so the screens go on meanwhile. On the
     // virtual clock (tests, bots) the step waits for it at once, so runs repeat exactly.
     auto job = std::make_shared<WriteJob>();

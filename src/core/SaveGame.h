@@ -59,6 +59,7 @@ public:
     struct Packed {
         SaveContents contents;
         std::vector<std::pair<QString, QByteArray>> files;
+        QString problem;  // why the run cannot be saved as it is, if it cannot
     };
     static Packed pack_run(Global& g);
 

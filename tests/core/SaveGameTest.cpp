@@ -154,8 +154,9 @@ protected:
         g->initialized = true;
     }
 
-    // Everything the rules need back after a rebuild, as text.
-    QStringList describe() {
+    // Everything the rules need back after a rebuild, as text, one line per thing.
+    std::string describe() { return state_lines().join(QLatin1Char('\n')).toStdString(); }
+    QStringList state_lines() {
         QStringList out;
         out << QStringLiteral("global level %1 difficulty %2 dieError %3 active %4 campaign %5")
                    .arg(g->dungeon_level)
@@ -253,7 +254,7 @@ TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
     const bool debug = GetParam();
     g->DEBUG = debug;
     build_run();
-    const QStringList before = describe();
+    const std::string before = describe();
     ASSERT_TRUE(save());
     EXPECT_EQ(prints_of(QStringLiteral("Game saved!")), 1);
     // Pointers stayed pointers in the live run.
@@ -339,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, SaveRoundTrip, ::testing::Values(false, true),
 
 TEST_F(SaveWorld, SavingWithoutABoardAndKeepingTheSave) {
     build_run(false);
-    const QStringList before = describe();
+    const std::string before = describe();
     ASSERT_TRUE(save());
     mutate();
     ASSERT_TRUE(load(false));
@@ -393,9 +394,9 @@ TEST_F(SaveWorld, FailedOrCutOffSavesLeaveAWholeSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(save());
-        const QStringList old_state = describe();
+        const std::string old_state = describe();
         mutate();
-        const QStringList new_state = describe();
+        const std::string new_state = describe();
         SaveGame::set_stop_after(c.stop);
         engine::Storage::set_fail_before_rename(c.fail_writes);
         EXPECT_FALSE(save());
@@ -451,9 +452,9 @@ private:
 TEST_F(SaveWorld, AReadOnlyFolderKeepsTheOldSave) {
     build_run();
     ASSERT_TRUE(save());
-    const QStringList old_state = describe();
+    const std::string old_state = describe();
     mutate();
-    const QStringList new_state = describe();
+    const std::string new_state = describe();
     {
         ReadOnlyFolder read_only(user_dir());
         if (!read_only.works()) GTEST_SKIP() << "this file system cannot make a folder read-only";
@@ -465,6 +466,27 @@ TEST_F(SaveWorld, AReadOnlyFolderKeepsTheOldSave) {
         EXPECT_EQ(describe(), old_state);
     }
     EXPECT_TRUE(SaveGame::savefile_exists());
+}
+
+// What the reader would refuse is caught when saving: a name that moves along a path fails the save, a
+// scene path the reader would not take is packed with state instead.
+TEST_F(SaveWorld, WhatTheReaderWouldRefuseIsCaughtWhenSaving) {
+    build_run();
+    auto* dirk = qobject_cast<Card*>(hero(QStringLiteral("Rogue"))->inventory()->get_node("Dirk"));
+    dirk->srcfile = QStringLiteral("TestSave/Sword.old");
+    dirk->charges = 11;
+    ASSERT_TRUE(save());
+    const std::string saved = describe();
+    hero(QStringLiteral("Knight"))->inventory()->get_node("Blade")->set_name(QStringLiteral(".."));
+    EXPECT_FALSE(save());
+    EXPECT_EQ(take_errors().filter(QStringLiteral("the node name \"..\"")).size(), 1);
+    ASSERT_TRUE(load(false));
+    // The odd card came back with its state, and in "Save" as every packed node does.
+    std::string expected = saved;
+    const std::string dirk_line = "inventory Tonic,Dirk\n";
+    ASSERT_NE(expected.find(dirk_line), std::string::npos);
+    expected.replace(expected.find(dirk_line), dirk_line.size(), "inventory Tonic,Dirk(11)\n");
+    EXPECT_EQ(describe(), expected);
 }
 
 // Saves that are damaged or point outside the tree are refused before the current run is touched.
@@ -537,7 +559,7 @@ TEST_F(SaveWorld, BadSavesAreRefusedAndTheRunKept) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(save());
         mutate();
-        const QStringList state = describe();
+        const std::string state = describe();
         Node* live_game = game();
         c.edit(*this);
         EXPECT_FALSE(load());
@@ -595,7 +617,7 @@ TEST_F(SaveWorld, CampaignSlotsSaveTheHubOrTheQuest) {
     build_run(false);
     g->campaign = 1;
     ASSERT_TRUE(save());
-    const QStringList hub = describe();
+    const std::string hub = describe();
     records[1].inProgress = true;
     mutate();
     ASSERT_TRUE(load());
