@@ -699,6 +699,34 @@ engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
         drop_bar();
         co_return fail(QStringLiteral("the game board went away during the rebuild"));
     }
+    // Every pointer of the save must find its node in what was rebuilt, where it will hang.
+    {
+        const QString game_at = g.get_path() + QStringLiteral("/Game");
+        const QString map_at =
+            contents.board ? contents.board->parent + QLatin1Char('/') + contents.board->name : QString();
+        const auto finds = [&](const QString& path) {
+            if (path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return false;
+            const auto under = [&path](Node* n, const QString& at) -> Node* {
+                if (!n || at.isEmpty()) return nullptr;
+                if (path == at) return n;
+                return path.startsWith(at + QLatin1Char('/')) ? n->get_node_or_null(path.mid(at.size() + 1))
+                                                              : nullptr;
+            };
+            return under(new_game, game_at) || under(map.get(), map_at);
+        };
+        QString dangling;
+        for (const QString& hero_path : copy_global->hero_paths)
+            if (dangling.isEmpty() && !finds(hero_path))
+                dangling = QStringLiteral("the party names %1, which the save does not hold").arg(hero_path);
+        for (const PackedScene::Link& l : ctx.links)
+            if (dangling.isEmpty() && l.node && !finds(l.path))
+                dangling = QStringLiteral("%1 of %2 points at %3, which the save does not hold")
+                               .arg(QLatin1String(l.property), l.node->get_name(), l.path);
+        if (!dangling.isEmpty()) {
+            drop_bar();
+            co_return fail(dangling);
+        }
+    }
 
     // Everything is built: swap the run in.
     if (board) {

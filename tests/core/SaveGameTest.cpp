@@ -489,6 +489,16 @@ TEST_F(SaveWorld, WhatTheReaderWouldRefuseIsCaughtWhenSaving) {
     EXPECT_EQ(describe(), expected);
 }
 
+// Takes a record (and what it holds) out of a save, keeping the count right.
+void drop_record(core::SaveContents& c, core::SaveRecord* holder, const QString& name) {
+    auto& subs = holder->subs;
+    const auto it =
+        std::find_if(subs.begin(), subs.end(), [&](const core::SaveRecord& r) { return r.name == name; });
+    ASSERT_NE(it, subs.end()) << name.toStdString();
+    c.num_scenes -= it->count();
+    subs.erase(it);
+}
+
 // Saves that are damaged or point outside the tree are refused before the current run is touched.
 TEST_F(SaveWorld, BadSavesAreRefusedAndTheRunKept) {
     using Edit = std::function<void(SaveWorld&)>;
@@ -545,6 +555,16 @@ TEST_F(SaveWorld, BadSavesAreRefusedAndTheRunKept) {
          "not usable"},
         {"a wrong count", [&](SaveWorld& w) { rewrite(w, [](core::SaveContents& c) { c.num_scenes += 1; }); },
          "record count"},
+        {"a party member the save does not hold",
+         [&](SaveWorld& w) {
+             rewrite(w, [](core::SaveContents& c) { drop_record(c, &c.global.subs[0], "Rogue"); });
+         },
+         "the party names /root/Global/Game/HeroDeck/Rogue"},
+        {"a kept room card the save does not hold",
+         [&](SaveWorld& w) {
+             rewrite(w, [](core::SaveContents& c) { drop_record(c, &c.board->subs[0], "Trader"); });
+         },
+         "persistent of Room2 points at"},
         {"a missing packed scene",
          [&](SaveWorld& w) { QFile::remove(w.user_file("Save/Global/Game/HeroDeck/Knight.pack")); },
          "cannot be read"},
