@@ -92,7 +92,8 @@ void mark_all(const Node* n, QSet<const Node*>* held) {
     for (const Node* c : n->get_children()) mark_all(c, held);
 }
 
-// One with-state record's packed scene file name, unique in the save.
+// Builds the record tree of a save root and packs its nodes saved with state, each under a file
+// name unique in the save.
 class Packing {
 public:
     explicit Packing(bool debug) : debug_(debug) {}
