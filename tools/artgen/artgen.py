@@ -15,6 +15,9 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import dice  # noqa: E402
+import glow  # noqa: E402
+import heroes  # noqa: E402
 import icons  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
@@ -133,6 +136,11 @@ def main():
           'Selected cursor: the gauntlet, gold-trimmed, its fingertip glowing')
     write(out, 'ui/cursors/sword01.svg', cards.sword_cursor(Doc(300, 280, 'attack cursor')),
           'Attack cursor: a sword, hot spot at the tip (25, 25)')
+
+    dice.write_all(write, out)
+    write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
+          'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
+    heroes.write_all(write, out)
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
