@@ -4,10 +4,12 @@
 // each (art, title and back children), as heavy as a card scene is expected to be.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -37,22 +39,6 @@ public:
     int value = 0;
 };
 
-class Hero : public Card {
-    Q_OBJECT
-    Q_PROPERTY(int strength MEMBER strength)
-    Q_PROPERTY(int agility MEMBER agility)
-    Q_PROPERTY(int health MEMBER health)
-    Q_PROPERTY(engine::Node* maproom READ get_maproom WRITE set_maproom)
-
-public:
-    int strength = 3, agility = 3, health = 6;
-    engine::Node* get_maproom() const { return maproom_; }
-    void set_maproom(engine::Node* n) { maproom_ = n; }
-
-private:
-    QPointer<engine::Node> maproom_;
-};
-
 class MapRoom : public engine::CanvasItem {
     Q_OBJECT
     Q_PROPERTY(bool explored MEMBER explored)
@@ -68,13 +54,11 @@ private:
 };
 
 GLOAM_REGISTER_CLASS(Card, "title", "value");
-GLOAM_REGISTER_CLASS(Hero, "strength", "agility", "health", "maproom");
 GLOAM_REGISTER_CLASS(MapRoom, "explored", "persistent");
 GLOAM_REGISTER_SCENE("BenchSave/Loot", Card);
 GLOAM_REGISTER_SCENE("BenchSave/Monster", Card);
 GLOAM_REGISTER_SCENE("BenchSave/Room", Card);
 GLOAM_REGISTER_SCENE("BenchSave/Map", Card);
-GLOAM_REGISTER_SCENE("BenchSave/Hero", Hero);
 
 }  // namespace bench_save
 
@@ -83,13 +67,18 @@ namespace {
 using bench_save::Card;
 using engine::Node;
 
-const char* const CARD_SCENES[] = {"Loot", "Monster", "Room", "Map", "Hero"};
+const char* const CARD_SCENES[] = {"Loot", "Monster", "Room", "Map"};
 
 void write_descriptions(const QString& dir) {
-    // The game scene's own description comes along: the override replaces the data folder.
-    QDir().mkpath(dir + QStringLiteral("/Global"));
-    QFile::copy(engine::Storage::data_path(QStringLiteral("data/scenes/Global/Game.json")),
-                dir + QStringLiteral("/Global/Game.json"));
+    // The game's own descriptions come along: the override replaces the data folder.
+    const QString data = engine::Storage::data_path(QStringLiteral("data/scenes"));
+    QDirIterator it(data, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = dir + QLatin1Char('/') + QDir(data).relativeFilePath(from);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
     for (const char* s : CARD_SCENES) {
         QDir().mkpath(dir + QStringLiteral("/BenchSave"));
         QFile f(dir + QStringLiteral("/BenchSave/%1.json").arg(QLatin1String(s)));
@@ -154,14 +143,20 @@ struct Run {
                 card(QStringLiteral("BenchSave/Room"), c + QString::number(i), game->room_deck(c));
         for (int i = 0; i < 3; ++i)
             card(QStringLiteral("BenchSave/Map"), QStringLiteral("Map%1").arg(i), game->map_deck());
-        // Four heroes with eight cards each, two of them kept with state.
-        for (int h = 0; h < 4; ++h) {
-            Card* hero =
-                card(QStringLiteral("BenchSave/Hero"), QStringLiteral("Hero%1").arg(h), game->hero_deck());
+        // The party: four heroes of the dealt roster (the rest pruned, as an embark does), eight
+        // cards each, two of them kept with state.
+        std::vector<Node*> roster(game->hero_deck()->get_children());
+        for (size_t i = 4; i < roster.size(); ++i) roster[i]->free();
+        roster.resize(std::min<size_t>(roster.size(), 4));
+        for (size_t h = 0; h < roster.size(); ++h) {
+            Node* hero = roster[h];
             hero->add_to_group(QStringLiteral("Save"));
-            auto* inv = new Node;
-            inv->set_name(QStringLiteral("Inventory"));
-            hero->add_child(inv);
+            Node* inv = hero->get_node_or_null(QStringLiteral("Inventory"));
+            if (!inv) {
+                inv = new Node;
+                inv->set_name(QStringLiteral("Inventory"));
+                hero->add_child(inv);
+            }
             for (int i = 0; i < 8; ++i) {
                 Card* item = card(loot, QStringLiteral("Item%1_%2").arg(h).arg(i), inv);
                 if (i < 2) item->add_to_group(QStringLiteral("Save"));
@@ -191,9 +186,9 @@ struct Run {
                 room->set_persistent(kept);
             }
         }
-        for (int h = 0; h < 4; ++h)
-            qobject_cast<bench_save::Hero*>(g->Heroes[h].data())
-                ->set_maproom(map_card->get_node(QStringLiteral("Room3")));
+        for (const auto& hero : g->Heroes)
+            hero->setProperty("maproom",
+                              QVariant::fromValue<QObject*>(map_card->get_node(QStringLiteral("Room3"))));
         g->initialized = true;
     }
 
@@ -266,7 +261,7 @@ BENCHMARK(BM_RebuildRun)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);  // hero figures draw into scenes of their own
     engine::Log::set_sink([](engine::Log::Level level, const QString& line) {
         if (level != engine::Log::Level::Print) fprintf(stderr, "%s\n", qPrintable(line));
     });

@@ -106,6 +106,8 @@ protected:
         auto* gm = qobject_cast<Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
         g->add_child(gm);
         g->move_child(gm, 0);
+        // The fixture's own heroes stand in for the roster a fresh game deals.
+        for (Node* dealt : std::vector<Node*>(gm->hero_deck()->get_children())) dealt->free();
         for (int i : {7, 2, 11, 0, 5, 9, 1, 4, 10, 3, 8, 6})
             card(QStringLiteral("TestSave/Potion"), QStringLiteral("Potion%1").arg(i), gm->loot_deck());
         for (int i : {3, 1, 4, 0, 2})

@@ -35,6 +35,7 @@ TEST_F(SaveProgress, TheBarMovesWhileARunIsRebuilt) {
     auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
     g->add_child(game);
     g->move_child(game, 0);
+    for (Node* dealt : std::vector<Node*>(game->hero_deck()->get_children())) dealt->free();
     for (int i = 0; i < 30; ++i) {
         Node* card = engine::SceneRegistry::instance(QStringLiteral("TestSave/Potion"));
         card->set_name(QStringLiteral("Potion%1").arg(i));
