@@ -20,6 +20,7 @@ import glow  # noqa: E402
 import heroes  # noqa: E402
 import icons  # noqa: E402
 import ui  # noqa: E402
+import maps  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -157,6 +158,8 @@ def main():
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    # The map cards: faces and gems here, their scenes under data/ from the same layouts.
+    maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
