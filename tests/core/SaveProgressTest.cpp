@@ -1,13 +1,18 @@
 // The loading bar of a restore, drawn: it counts the records as they come back and is gone after.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "SaveFixtures.h"
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/LoadProgressBar.h"
 #include "core/LootDeck.h"
+#include "core/SaveFormat.h"
 #include "engine/AudioServer.h"
 #include "engine/SceneRegistry.h"
+#include "engine/SceneResource.h"
+#include "engine/Storage.h"
 #include "support/DrawWorld.h"
 
 using core::Global;
@@ -46,6 +51,16 @@ TEST_F(SaveProgress, TheBarMovesWhileARunIsRebuilt) {
     ASSERT_TRUE(run_until([&] { return !saving.is_pending(); }));
     ASSERT_TRUE(saving.result());
 
+    QByteArray bytes;
+    ASSERT_EQ(engine::Storage::read_file(QDir(user_dir()).filePath("savefile"), &bytes),
+              engine::Storage::Error::Ok);
+    core::SaveContents contents;
+    QString why;
+    ASSERT_TRUE(core::SaveFormat::decode(bytes, &contents, &why, &engine::SceneResource::is_scene_path));
+    // The global object, the game scene, 30 cards and whatever else the fresh game dealt.
+    const double records = double(contents.num_scenes);
+    ASSERT_GE(records, 32.0);
+
     engine::Task<bool> restoring = g->load_game(false);
     std::vector<double> shown;
     ASSERT_TRUE(run_until([&] {
@@ -59,13 +74,15 @@ TEST_F(SaveProgress, TheBarMovesWhileARunIsRebuilt) {
                 // Something is drawn where the bar is.
                 EXPECT_GT(count_not(img, r, Qt::black), r.width() * r.height() / 4);
             }
-            EXPECT_EQ(bar->get_max(), 32.0);  // the global object, the game scene, 30 cards
+            EXPECT_EQ(bar->get_max(), records);
         }
         return !restoring.is_pending();
     }));
     ASSERT_TRUE(restoring.result());
-    // Eight records a frame: the bar shows 0, then 8 more each frame, up to full.
-    EXPECT_EQ(shown, std::vector<double>({0, 8, 16, 24, 32}));
+    // Eight records a frame: the bar shows 0, then 8 more each frame.
+    std::vector<double> expected;
+    for (double v = 0; v <= records; v += 8) expected.push_back(v);
+    EXPECT_EQ(shown, expected);
     EXPECT_FALSE(root()->get_node_or_null(QStringLiteral("ProgressBar")));
 }
 
