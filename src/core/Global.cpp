@@ -15,6 +15,7 @@
 #include "core/CardSorter.h"
 #include "core/LoadProgressBar.h"
 #include "core/ResourceQueue.h"
+#include "core/SaveGame.h"
 #include "core/ScrollPopup.h"
 #include "core/TextPopup.h"
 #include "engine/AnimationPlayer.h"
@@ -50,7 +51,7 @@ using engine::Storage;
 using engine::Value;
 
 GLOAM_REGISTER_CLASS(Global, "campaign", "active_hero", "dungeon_level", "difficulty", "seeded",
-                     "initialized", "dieError");
+                     "initialized", "dieError", "hero_paths");
 GLOAM_REGISTER_SCENE("Global/Global", Global);
 
 namespace {
@@ -269,6 +270,22 @@ ResourceQueue* Global::resource_queue() const {
     return qobject_cast<ResourceQueue*>(get_node_or_null(QStringLiteral("ResourceQueue")));
 }
 
+engine::Task<bool> Global::save_game(bool restore_ptrs) {
+    return SaveGame::save_game(*this, restore_ptrs);
+}
+
+engine::Task<bool> Global::load_game(bool rmSave) {
+    return SaveGame::load_game(*this, rmSave);
+}
+
+void Global::reset_unsaved_state() {
+    sfx_queue.clear();
+    gpu_particles.clear();
+    light2ds.clear();
+    game_log.clear();
+    game_over = false;
+}
+
 engine::Node* Global::get_game() const {
     engine::Node* first = get_child_count() > 0 ? get_child(0) : nullptr;
     return first && first->get_name() == QLatin1String("Game") ? first : nullptr;
@@ -318,8 +335,9 @@ engine::Task<> Global::start_up() {
     cursors_.set_mouse_visible(false);
 
     ResourceQueue* queue = resource_queue();
-    const bool has_save = Storage::exists(Storage::user_path(QLatin1String(SAVE_FILE))) &&
-                          !Storage::is_dir(Storage::user_path(QLatin1String(SAVE_FILE)));
+    // A save cut off in its swap last time is settled before anyone looks for one.
+    SaveGame::recover_all();
+    const bool has_save = SaveGame::savefile_exists(QLatin1String(SAVE_FILE));
     const QString board = QStringLiteral("GameBoard/GameBoard");
     for (const char* p : {"GameBoard/Title", "Scoring/PlayerData", "GameMenu/Settings", "GameMenu/GameMenu",
                           "GameMenu/CampaignMenu", "Global/TopEdge"})

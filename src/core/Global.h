@@ -68,6 +68,8 @@ class Global : public engine::Node {
     Q_PROPERTY(double dieError MEMBER dieError)
     // The party, as nodes, for code that reaches the run by name.
     Q_PROPERTY(QVariantList Heroes READ get_heroes_list)
+    // The party as node paths, while a save is packed or rebuilt.
+    Q_PROPERTY(QStringList hero_paths MEMBER hero_paths)
     // Not saved.
     Q_PROPERTY(int num_scenes MEMBER num_scenes)
     Q_PROPERTY(bool game_over MEMBER game_over)
@@ -236,6 +238,14 @@ public:
     // The run's game scene (child 0 named "Game"), or null.
     engine::Node* get_game() const;
 
+    // ---- Saving and restoring (core/SaveGame) ----
+    // Completes with whether the save is in place; a failure is printed and the old save kept.
+    Q_INVOKABLE engine::Task<bool> save_game(bool restore_ptrs = false);
+    // Completes with whether the run was rebuilt; on failure the current run is kept.
+    Q_INVOKABLE engine::Task<bool> load_game(bool rmSave = true);
+    // The fields a restore resets: sound effects, particle and light tables, the log, game over.
+    void reset_unsaved_state();
+
     QStringList sfx_queue;
     // Emitters and lights with the amount or energy they had when first recorded.
     std::vector<std::pair<QPointer<engine::Node>, int>> gpu_particles;
@@ -244,6 +254,7 @@ public:
 
     // Run fields.
     QList<QPointer<engine::Node>> Heroes;
+    QStringList hero_paths;
     int campaign = 0;
     int active_hero = 0;
     int dungeon_level = 1;
