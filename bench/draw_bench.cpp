@@ -1,6 +1,7 @@
 // One frame of the board at 1920x1080, software drawing into an image the way the window paints
-// (only what changed): 80 composed cards, 8 of them flying and turning, 3 particle emitters, 4 lights and two
-// dice turning; and the same with every card moving. Prints the median and 99th percentile.
+// (only what changed): 80 composed cards at the board's scale, 8 of them flying and turning, 3 particle
+// emitters, 4 lights and two dice turning; the same with smaller cards and with every card moving.
+// Prints the median and 99th percentile. DRAW_BENCH_PNG=DIR saves each case's last frame there.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,9 +27,9 @@ namespace {
 
 constexpr int CARDS = 80;
 constexpr int FLYING = 8;
-// Cards 112 px wide at rest (the size the earlier figures were taken at), and at the board's scale (168 px).
-constexpr double SMALL_CARD = 112.0 / 600.0;
+// Cards at the board's scale (168 px wide at rest), and 112 px wide (the size of the first figures).
 constexpr double BOARD_CARD = 0.28;
+constexpr double SMALL_CARD = 112.0 / 600.0;
 
 struct Board {
     engine::SceneTree tree;
@@ -42,7 +43,7 @@ struct Board {
     double card_scale;
 
     // `card_scale`: cards at rest; flying ones grow to 1.67 times that as they are lifted.
-    explicit Board(bool smooth, double card_scale = SMALL_CARD) : card_scale(card_scale) {
+    explicit Board(bool smooth, double card_scale) : card_scale(card_scale) {
         canvas->set_smooth_turning(smooth);
         engine::Random::cosmetic().seed(7);
         auto* board = new engine::Sprite(engine::DemoScene::board_texture());
@@ -120,9 +121,16 @@ double thread_cpu_ms() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Wall-clock frame times, and the drawing thread's own CPU time (which a busy machine disturbs
-// less; it leaves out the raster engine's helper threads).
-void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu) {
+double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall-clock frame times; the drawing thread's own CPU time (which a busy machine disturbs less);
+// and the whole process's, which counts any helper threads the raster engine hands work to.
+void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu,
+            std::vector<double>& all_cpu) {
     const auto at = [](std::vector<double>& v, double q) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
@@ -131,44 +139,50 @@ void report(benchmark::State& state, std::vector<double>& ms, std::vector<double
     state.counters["p99_ms"] = at(ms, 0.99);
     state.counters["cpu_median_ms"] = at(cpu, 0.5);
     state.counters["cpu_p99_ms"] = at(cpu, 0.99);
+    state.counters["proc_cpu_median_ms"] = at(all_cpu, 0.5);
 }
 
-void run(benchmark::State& state, int moving, bool smooth = true, double card_scale = SMALL_CARD) {
+void run(benchmark::State& state, const char* name, int moving, bool smooth = true,
+         double card_scale = BOARD_CARD) {
     Board board(smooth, card_scale);
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, all_cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = thread_cpu_ms();
+        const double c0 = thread_cpu_ms(), p0 = process_cpu_ms();
         board.step(moving);
         cpu.push_back(thread_cpu_ms() - c0);
+        all_cpu.push_back(process_cpu_ms() - p0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    report(state, ms, cpu);
+    report(state, ms, cpu, all_cpu);
+    const QString dir = qEnvironmentVariable("DRAW_BENCH_PNG");
+    if (!dir.isEmpty())
+        board.frame.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 void BM_BoardFrame(benchmark::State& state) {
-    run(state, FLYING);
+    run(state, "BoardFrame", FLYING);
 }
-void BM_BoardFrameAtBoardScale(benchmark::State& state) {
-    run(state, FLYING, true, BOARD_CARD);
+void BM_BoardFrameSmallCards(benchmark::State& state) {
+    run(state, "BoardFrameSmallCards", FLYING, true, SMALL_CARD);
 }
 void BM_BoardFrameAllMoving(benchmark::State& state) {
-    run(state, CARDS);
+    run(state, "BoardFrameAllMoving", CARDS);
+}
+void BM_BoardFrameAllMovingSmallCards(benchmark::State& state) {
+    run(state, "BoardFrameAllMovingSmallCards", CARDS, true, SMALL_CARD);
 }
 // Turning items sampled at the nearest pixel instead of bilinear.
 void BM_BoardFrameFastTurning(benchmark::State& state) {
-    run(state, FLYING, false);
-}
-void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) {
-    run(state, CARDS, false);
+    run(state, "BoardFrameFastTurning", FLYING, false);
 }
 
 BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAtBoardScale)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameSmallCards)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMovingSmallCards)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameFastTurning)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAllMovingFastTurning)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
