@@ -99,6 +99,7 @@ struct Board {
             engine::Sprite* s = cards[size_t(i * (CARDS / std::max(1, moving))) % cards.size()];
             const double ph = t * 1.3 + i;
             if (i < FLYING) {
+                s->set_z_index(1);  // a card in flight is lifted over the board
                 s->set_position(QPointF(960 + 700 * std::sin(ph * 0.7), 540 + 350 * std::sin(ph)));
                 s->set_rotation_degrees(std::fmod(t * 90 + i * 40, 360));
                 const double k = card_scale * (1.0 + 0.67 * (0.5 + 0.5 * std::sin(ph)));
@@ -142,6 +143,12 @@ void report(benchmark::State& state, std::vector<double>& ms, std::vector<double
     state.counters["proc_cpu_median_ms"] = at(all_cpu, 0.5);
 }
 
+// Kept out of line so that a profiler can count the measured frames alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measured_frame*').
+[[gnu::noinline]] void measured_frame(Board& board, int moving) {
+    board.step(moving);
+}
+
 void run(benchmark::State& state, const char* name, int moving, bool smooth = true,
          double card_scale = BOARD_CARD) {
     Board board(smooth, card_scale);
@@ -149,7 +156,7 @@ void run(benchmark::State& state, const char* name, int moving, bool smooth = tr
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = thread_cpu_ms(), p0 = process_cpu_ms();
-        board.step(moving);
+        measured_frame(board, moving);
         cpu.push_back(thread_cpu_ms() - c0);
         all_cpu.push_back(process_cpu_ms() - p0);
         ms.push_back(
@@ -157,8 +164,12 @@ void run(benchmark::State& state, const char* name, int moving, bool smooth = tr
     }
     report(state, ms, cpu, all_cpu);
     const QString dir = qEnvironmentVariable("DRAW_BENCH_PNG");
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
         board.frame.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        // The same frame drawn whole, to compare with the one painted piece by piece.
+        board.canvas->render().save(dir + QLatin1Char('/') + QLatin1String(name) +
+                                    QStringLiteral("_whole.png"));
+    }
 }
 
 void BM_BoardFrame(benchmark::State& state) {
@@ -178,11 +189,17 @@ void BM_BoardFrameFastTurning(benchmark::State& state) {
     run(state, "BoardFrameFastTurning", FLYING, false);
 }
 
-BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameSmallCards)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAllMovingSmallCards)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameFastTurning)->Iterations(1200)->Unit(benchmark::kMillisecond);
+// DRAW_BENCH_FRAMES=N measures N frames instead (a profiler's short run).
+int frames(int n) {
+    const int asked = qEnvironmentVariableIntValue("DRAW_BENCH_FRAMES");
+    return asked > 0 ? asked : n;
+}
+
+BENCHMARK(BM_BoardFrame)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameSmallCards)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMoving)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMovingSmallCards)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameFastTurning)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -375,7 +375,8 @@ void CanvasItem::mark_dirty() {
     if (!item_ || !item_->isVisible()) return;
     Canvas* c = canvas();
     if (!c || item_->scene() != c->scene()) return;
-    c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()));
+    c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()),
+                  changes_others() ? nullptr : item_);
 }
 
 void CanvasItem::queue_redraw() {

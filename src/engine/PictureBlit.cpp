@@ -180,6 +180,16 @@ void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, in
 }
 #endif
 
+// A sample's weight in 1/256, in the same sixteen steps as the four-at-a-time run, so that where a
+// pixel falls between the two paths (which depends on the clip) does not change it.
+inline int weight(int32_t f) {
+#ifdef __SSE2__
+    return ((f >> 12) & 15) << 4;
+#else
+    return (f >> 8) & 0xff;
+#endif
+}
+
 // Narrows [xa, xb] to the whole x where lo < a + d * (x + 0.5) < hi.
 void narrow(double a, double d, double lo, double hi, int& xa, int& xb) {
     if (std::abs(d) < 1e-12) {
@@ -273,8 +283,7 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
                     uint64_t top = 0, bottom = 0;
                     tex.block(fu >> FIXED_SHIFT, fv >> FIXED_SHIFT, top, bottom);
                     if ((top | bottom) == 0) continue;
-                    blend_sample(row + x, top, bottom, (fu >> 8) & 0xff, (fv >> 8) & 0xff, opacity,
-                                 alpha_fill);
+                    blend_sample(row + x, top, bottom, weight(fu), weight(fv), opacity, alpha_fill);
                 }
             };
 #ifdef __SSE2__
