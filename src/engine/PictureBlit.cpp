@@ -114,8 +114,10 @@ void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, in
     const __m128i fill = _mm_set1_epi32(int(alpha_fill));
     const __m128i all_opaque = _mm_set1_epi32(int(0xff000000u));
     const __m128i op = _mm_set1_epi16(short(opacity));
-    const uchar* bits = tex.bits;
-    const qsizetype stride = tex.stride;
+    const auto* top_row = reinterpret_cast<const uint32_t*>(tex.bits);
+    const auto* bottom_row = reinterpret_cast<const uint32_t*>(tex.bits + tex.stride);
+    const __m128i high_half = _mm_set1_epi32(int(0xffff0000u));
+    const __m128i row_step = _mm_set1_epi32(int((uint32_t(tex.stride / 4) << 16) | 1u));
     __m128i vu = _mm_setr_epi32(fu, fu + fdu, fu + 2 * fdu, fu + 3 * fdu);
     __m128i vv = _mm_setr_epi32(fv, fv + fdv, fv + 2 * fdv, fv + 3 * fdv);
     const __m128i step_u = _mm_set1_epi32(4 * fdu), step_v = _mm_set1_epi32(4 * fdv);
@@ -127,24 +129,26 @@ void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, in
         return _mm_or_si128(_mm_andnot_si128(color_mask, ag), rb);
     };
     for (; n >= 4; n -= 4, d += 4) {
-        __m128i tops[4], bottoms[4];
-        for (int k = 0; k < 4; ++k) {
-            const uchar* p = bits + (fv >> FIXED_SHIFT) * stride + qsizetype(fu >> FIXED_SHIFT) * 4;
-            tops[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-            bottoms[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
-            fu += fdu;
-            fv += fdv;
-        }
-        const __m128i t01 = _mm_unpacklo_epi32(tops[0], tops[1]), t23 = _mm_unpacklo_epi32(tops[2], tops[3]);
-        const __m128i b01 = _mm_unpacklo_epi32(bottoms[0], bottoms[1]),
-                      b23 = _mm_unpacklo_epi32(bottoms[2], bottoms[3]);
+        // Texel indices v * width + u from the 16.16 positions' whole parts, in one multiply-add
+        // (positions in the run are never negative and pictures are narrower than 32768).
+        const __m128i uv = _mm_or_si128(_mm_srli_epi32(vu, 16), _mm_and_si128(vv, high_half));
+        const __m128i at = _mm_madd_epi16(uv, row_step);
+        const int i0 = _mm_cvtsi128_si32(at), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1)),
+                  i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2)),
+                  i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3));
+        const auto pair = [](const uint32_t* row, int i) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+        };
+        const __m128i t01 = _mm_unpacklo_epi32(pair(top_row, i0), pair(top_row, i1));
+        const __m128i t23 = _mm_unpacklo_epi32(pair(top_row, i2), pair(top_row, i3));
+        const __m128i b01 = _mm_unpacklo_epi32(pair(bottom_row, i0), pair(bottom_row, i1));
+        const __m128i b23 = _mm_unpacklo_epi32(pair(bottom_row, i2), pair(bottom_row, i3));
         const __m128i tl = _mm_unpacklo_epi64(t01, t23), tr = _mm_unpackhi_epi64(t01, t23);
         const __m128i bl = _mm_unpacklo_epi64(b01, b23), br = _mm_unpackhi_epi64(b01, b23);
 
-        __m128i dx = _mm_and_si128(_mm_srli_epi32(vu, 12), _mm_set1_epi32(15));
-        __m128i dy = _mm_and_si128(_mm_srli_epi32(vv, 12), _mm_set1_epi32(15));
-        dx = _mm_or_si128(dx, _mm_slli_epi32(dx, 16));
-        dy = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        // Sixteenths of a texel, in both halves of each pixel's lane.
+        const __m128i dx = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(vu, 0xa0), 0xa0), 12);
+        const __m128i dy = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(vv, 0xa0), 0xa0), 12);
         vu = _mm_add_epi32(vu, step_u);
         vv = _mm_add_epi32(vv, step_v);
         const __m128i dxdy = _mm_mullo_epi16(dx, dy);
@@ -261,8 +265,12 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
     if (clip.isEmpty()) return true;
 
     const uint32_t alpha_fill = opaque_target ? 0xff000000u : 0u;
+    // The run computes texel indices in 16-bit halves.
+    [[maybe_unused]] const bool narrow_enough = tex.stride / 4 < 32768 && tex.y1 < 32768;
     const double du = from_device.m11(), dv = from_device.m12();
-    const auto fixed = [](double v) { return int32_t(std::lround(v * FIXED_ONE)); };
+    // Rounded to the nearest step; positions stay far inside the 32-bit range (pictures are at
+    // most a few thousand texels across), so the cast is safe.
+    const auto fixed = [](double v) { return int32_t(std::floor(v * FIXED_ONE + 0.5)); };
     const int32_t fdu = fixed(du), fdv = fixed(dv);
     uchar* const out = target->bits();
     const qsizetype out_stride = target->bytesPerLine();
@@ -298,7 +306,7 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
                 return (u >> FIXED_SHIFT) >= tex.x0 && (u >> FIXED_SHIFT) + 1 < tex.x1 &&
                        (v >> FIXED_SHIFT) >= tex.y0 && (v >> FIXED_SHIFT) + 1 < tex.y1;
             };
-            const int quads = count >= 4 ? count / 4 : 0;
+            const int quads = count >= 4 && narrow_enough ? count / 4 : 0;
             if (quads > 0 && inside(fu0, fv0) &&
                 inside(fu0 + (quads * 4 - 1) * fdu, fv0 + (quads * 4 - 1) * fdv)) {
                 edge(xa, ia - 1);
