@@ -28,6 +28,8 @@ class SceneTimer;
 namespace core {
 
 class ResourceQueue;
+class ScrollPopup;
+class TextPopup;
 
 // What Global::get_resource hands back: the loaded scene, and a new instance of it when asked.
 // A failed load has neither.
@@ -162,6 +164,11 @@ public:
     // The progress bar of the running get_resource (null when none shows).
     engine::ProgressBar* get_progress_bar() const { return progress_bar_; }
 
+    // Ends the program (the game menu's Exit Game, after the loader stopped): the window's event
+    // loop quits; without a window (tests, bots) only the request is noted and `quitting` emitted.
+    Q_INVOKABLE void quit();
+    bool is_quit_requested() const { return quit_requested_; }
+
     // ---- Input ----
     // The general input hook: sees every event after delivery.
     void on_input_event(engine::InputEvent* event);
@@ -179,9 +186,19 @@ public:
     // Plays the player unless effects crowd: one new effect per SFX_MIN_DELAY, SFX_QUEUE_MAX tracked.
     bool sfx_request(engine::AudioPlayer* player);
 
+    // Opens a parchment popup under the parent (this object when none) at a canvas position (the
+    // origin centres it); with max_width the text wraps at the smaller of it and its widest line
+    // plus 10. Exclusive popups stay until dismissed.
+    ScrollPopup* scroll_popup(const QString& text = {}, QPointF gpos = {}, engine::Node* parent = nullptr,
+                              bool exclusive = false, double max_width = 0, QPointF sc = QPointF(1, 1));
+    // The label width scroll_popup gives a text: the widest line plus 10, at most max_width.
+    static double scroll_text_width(const QString& text, double max_width);
+
     Q_INVOKABLE void append_log(const QString& line);
-    // Prints the whole log and returns it (the text popup that shows it is the popups' part).
-    Q_INVOKABLE QString display_log();
+    // Shows the whole log in a text popup at its last page, centred on the window.
+    Q_INVOKABLE TextPopup* display_log();
+    // Prints the card's title and the functions that called this, outermost first; returns the line.
+    QString print_call_stack(const engine::Node* card);
 
     Q_INVOKABLE QString get_hint(const QString& key) const;
     Q_INVOKABLE bool has_hint(const QString& key) const;
@@ -260,8 +277,10 @@ private:
     engine::Event startup_finished_;
     bool started_ = false;
     bool show_title_ = false;
+    bool quit_requested_ = false;
 
 signals:
+    void quitting();
     void scene_loaded();
     void hero_added();
     void new_combat(engine::Node* combat);

@@ -209,10 +209,12 @@ DieRenderer::Mesh make_trapezohedron() {
         b.vertices.push_back({std::sin(phi), k % 2 == 0 ? a : -a, std::cos(phi)});
     }
     auto ring = [](int k) { return 2 + (k % 10 + 10) % 10; };
-    // Odd numbers round the top pole, even round the bottom; the kite opposite upper kite j is
-    // lower kite j + 2, so the tables keep opposite faces summing to 11.
-    const int upper[5] = {1, 9, 5, 3, 7};
-    const int lower[5] = {8, 4, 10, 2, 6};
+    // Odd numbers round the top pole, even round the bottom, numbered as the common ten-sided dice
+    // are: 10 stands for 0 and opposite faces sum to 9 (the kite opposite upper kite j is lower
+    // kite j + 2). In the sense a turn about +Y carries them: 1, 7, 3, 5, 9 above and 4, 10, 8, 2,
+    // 6 below.
+    const int upper[5] = {1, 7, 3, 5, 9};
+    const int lower[5] = {4, 10, 8, 2, 6};
     const float t_mark = 0.60f;  // along the kite's long axis, from the pole
     for (int half = 0; half < 2; ++half) {
         for (int j = 0; j < 5; ++j) {

@@ -20,8 +20,9 @@ namespace {
 struct DieCase {
     DieKind kind;
     int faces;
-    int opposite_sum;
+    int opposite_sum;  // with the face that reads as 0 counted as 0
     int vertices_min;
+    int zero_face;
 };
 
 class DieRendererTest : public World, public ::testing::WithParamInterface<DieCase> {};
@@ -68,7 +69,8 @@ TEST_P(DieRendererTest, OppositeFacesSum) {
             return QVector3D::dotProduct(a.normal, f.normal) < QVector3D::dotProduct(b.normal, f.normal);
         });
         EXPECT_NEAR(QVector3D::dotProduct(opposite->normal, f.normal), -1.f, 1e-4f);
-        EXPECT_EQ(f.number + opposite->number, GetParam().opposite_sum) << "face " << f.number;
+        auto value = [](int n) { return n == GetParam().zero_face ? 0 : n; };
+        EXPECT_EQ(value(f.number) + value(opposite->number), GetParam().opposite_sum) << "face " << f.number;
     }
     EXPECT_EQ(int(numbers.size()), GetParam().faces);
     EXPECT_EQ(*numbers.begin(), 1);
@@ -228,7 +230,8 @@ TEST_P(DieRendererTest, BadInputLogsAndFallsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, DieRendererTest,
-                         ::testing::Values(DieCase{DieKind::D6, 6, 7, 8}, DieCase{DieKind::D10, 10, 11, 12}),
+                         ::testing::Values(DieCase{DieKind::D6, 6, 7, 8, 0},
+                                           DieCase{DieKind::D10, 10, 9, 12, 10}),
                          [](const auto& info) { return info.param.kind == DieKind::D6 ? "D6" : "D10"; });
 
 }  // namespace

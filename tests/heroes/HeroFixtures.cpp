@@ -1,0 +1,90 @@
+#include "heroes/HeroFixtures.h"
+
+#include "core/Deck.h"
+#include "engine/SceneRegistry.h"
+
+namespace hero_fixtures {
+
+GLOAM_REGISTER_CLASS(PassiveCard, "title");
+GLOAM_REGISTER_CLASS(PassiveLoot);
+
+void HeroWorld::SetUp() {
+    World::SetUp();
+    global = new core::Global;
+    // A run in play: start-up stops before the background loads.
+    global->initialized = true;
+    root()->add_child(global);
+    global->initialized = false;
+    game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+    ASSERT_NE(game, nullptr);
+    global->add_child(game);
+    global->move_child(game, 0);
+    ASSERT_EQ(global->get_game(), game);
+}
+
+void HeroWorld::TearDown() {
+    global = nullptr;
+    game = nullptr;
+    World::TearDown();
+}
+
+heroes::Hero* HeroWorld::make_hero(const QString& id) {
+    // A fresh run deals every hero into the hero deck; take the dealt one, as the party flow does.
+    for (engine::Node* n : game->hero_deck()->get_children())
+        if (n->get_name() == id)
+            if (auto* dealt = qobject_cast<heroes::Hero*>(n)) return dealt;
+    auto* hero =
+        qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
+    EXPECT_NE(hero, nullptr) << id.toStdString();
+    if (hero) game->hero_deck()->add_child(hero);
+    return hero;
+}
+
+QList<heroes::Hero*> HeroWorld::make_party(const QStringList& ids) {
+    QList<heroes::Hero*> party;
+    global->Heroes.clear();
+    for (const QString& id : ids) {
+        heroes::Hero* h = make_hero(id);
+        if (!h) continue;
+        h->num = int(party.size());
+        h->group = h->num;
+        party.append(h);
+        global->Heroes.append(h);
+    }
+    global->active_hero = 0;
+    return party;
+}
+
+engine::Node* HeroWorld::give(heroes::Hero* hero, const QString& title, const QStringList& groups) {
+    auto* card = new PassiveCard;
+    card->title = title;
+    card->set_name(QString(title).remove(QLatin1Char(' ')));
+    for (const QString& g : groups) card->add_to_group(g);
+    hero->inventory()->add_child(card);
+    return card;
+}
+
+PassiveLoot* HeroWorld::give_loot(heroes::Hero* hero, const QString& title, const QStringList& groups,
+                                  std::function<void(heroes::Hero*, heroes::Hero*)> effect) {
+    auto* card = new PassiveLoot;
+    card->title = title;
+    card->set_name(QString(title).remove(QLatin1Char(' ')));
+    for (const QString& g : groups) card->add_to_group(g);
+    card->effect = std::move(effect);
+    hero->inventory()->add_child(card);
+    return card;
+}
+
+PassiveCard* HeroWorld::give_passive(heroes::Hero* hero, const QString& title, const QStringList& groups,
+                                     std::function<void(heroes::Hero*, heroes::Hero*)> effect) {
+    auto* card = qobject_cast<PassiveCard*>(give(hero, title, groups));
+    card->effect = std::move(effect);
+    return card;
+}
+
+void HeroWorld::finish(const engine::Task<>& task) {
+    EXPECT_TRUE(run_until([&] { return !task.is_pending(); }));
+    EXPECT_TRUE(task.is_done());
+}
+
+}  // namespace hero_fixtures
