@@ -1,7 +1,9 @@
 // One frame of the board at 1920x1080, software drawing into an image the way the window paints
-// (only what changed): 80 composed cards at the board's scale, 8 of them flying and turning, 3 particle
-// emitters, 4 lights and two dice turning; the same with smaller cards and with every card moving.
-// Prints the median and 99th percentile. DRAW_BENCH_PNG=DIR saves each case's last frame there.
+// (only what changed): 80 composed cards at the board's scale, 8 of them flying and turning (lifted over
+// the others, as a card in flight is), 3 particle emitters, 4 lights and two dice turning; the same with
+// smaller cards and with every card moving. Prints the median and 99th percentile of wall time, the
+// drawing thread's CPU time and the whole process's. DRAW_BENCH_PNG=DIR saves each case's last frame
+// there, beside the same frame drawn whole.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

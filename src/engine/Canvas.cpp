@@ -177,7 +177,11 @@ Canvas::Order Canvas::place_items(uint64_t now) {
     // Places in the order painting visits them (children stacked behind first, as the scene does);
     // an item that keeps changing takes its whole subtree live with it.
     const auto visit = [&](const auto& self, QGraphicsItem* item, bool parent_live) -> void {
-        auto* n = static_cast<CanvasNodeItem*>(item);
+        auto* n = dynamic_cast<CanvasNodeItem*>(item);
+        if (!n) {
+            order.foreign = true;  // not a node's item: the layers know nothing of it
+            return;
+        }
         const bool live = parent_live || n->live_until >= now;
         n->first_index = order.count;
         const QList<QGraphicsItem*> children = item->childItems();
@@ -256,8 +260,25 @@ int Canvas::render_changes(QImage& frame) {
 
     // The layer below the live items is made again whole when the items changed order, when
     // something below it began to move, or when what moved has rested a while above it.
-    bool remake = below_split_ < 0 || order.hash != below_order_ || order.split < below_split_ ||
-                  below_.size() != frame.size();
+    if (order.foreign) {
+        // Items the canvas did not make: paint what changed the plain way, through the scene.
+        below_split_ = -1;
+        QRegion changed;
+        if (all_dirty_)
+            changed = QRegion(whole);
+        else
+            for (const Dirty& d : dirty_) changed += d.rect.toAlignedRect() & whole;
+        dirty_.clear();
+        all_dirty_ = false;
+        QPainter p(&frame);
+        for (const QRect& r : changed) {
+            p.setClipRect(r);
+            scene_->render(&p, QRectF(r), QRectF(r), Qt::IgnoreAspectRatio);
+        }
+        return changed.rectCount();
+    }
+    bool remake = all_dirty_ || below_split_ < 0 || order.hash != below_order_ ||
+                  order.split < below_split_ || below_.size() != frame.size();
     raise_wait_ = order.split > below_split_ ? raise_wait_ + 1 : 0;
     if (raise_wait_ > RAISE_AFTER) remake = true;
     if (remake) {

@@ -70,6 +70,7 @@ private:
         int count = 0;
         int split = 0;  // places from here on are painted live
         uint64_t hash = 0;
+        bool foreign = false;  // the scene holds items that are not nodes' items
     };
     Order place_items(uint64_t now);
     void paint_places(QPainter& p, const QRegion& area, int from, int to) const;

@@ -276,4 +276,30 @@ TEST_F(DrawCanvas, TurningPicturesLandInPlaceInTheWindowAndInTheFrame) {
     EXPECT_TRUE(board->is_visible());
 }
 
+// What the layer below the moving items holds must follow a new background colour, and an item the
+// canvas did not make (put straight into the scene) still shows.
+TEST_F(DrawCanvas, ANewBackgroundAndForeignItemsReachThePiecewiseFrame) {
+    auto* mover = square(root(), QStringLiteral("Mover"), QColor(200, 40, 40), QPointF(100, 100));
+    QImage frame;
+    for (int i = 0; i < 4; ++i) {  // moving for a while, so the layer below is in use
+        mover->set_position(QPointF(100 + i * 10, 100));
+        advance(1.0 / 60);
+        canvas().render_changes(frame);
+    }
+    canvas().set_background(QColor(0, 120, 0));
+    advance(1.0 / 60);
+    canvas().render_changes(frame);
+    EXPECT_EQ(frame.pixelColor(1500, 800), QColor(0, 120, 0));
+    auto* foreign = canvas().scene()->addRect(QRectF(1200, 300, 50, 50), Qt::NoPen, QColor(10, 20, 250));
+    mover->set_position(QPointF(300, 100));
+    advance(1.0 / 60);
+    canvas().render_changes(frame);
+    canvas().mark_all_dirty();
+    canvas().render_changes(frame);
+    EXPECT_EQ(frame.pixelColor(1225, 325), QColor(10, 20, 250));
+    EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
+              canvas().render().convertToFormat(QImage::Format_ARGB32));
+    delete foreign;
+}
+
 }  // namespace
