@@ -324,3 +324,35 @@ TEST_F(HeroPanelTest, HoveringATabShowsItsTooltipOnlyWithHints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skill cards lie in the socket of their minimum, and only the active hero's show.
+TEST_F(HeroPanelTest, SkillsLieInTheSocketOfTheirMinimum) {
+    auto party = make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue")});
+    start_panel();
+    std::vector<loot::Loot*> cards;
+    for (int minimum : {3, 5, 7}) {
+        loot::Loot* c =
+            make_loot(party[0]->skills(), QStringLiteral("Skill %1").arg(minimum), {QStringLiteral("Skill")});
+        c->minimum = minimum;
+        c->set_position(QPointF(5, 5));  // placed before: it flies to its socket
+        c->mark_placed();
+        cards.push_back(c);
+    }
+    loot::Loot* other = make_loot(party[1]->skills(), QStringLiteral("Other"), {QStringLiteral("Skill")});
+    other->minimum = 3;
+    panel->_update_active_hero(0);
+    advance(0.5);
+    for (loot::Loot* c : cards) {
+        engine::Control* socket = panel->skill_slot(c->minimum);
+        const QPointF want = socket->get_global_position() + QPointF(0.02 * socket->get_size().width(), 0);
+        EXPECT_NEAR(c->get_global_position().x(), want.x(), 0.5) << c->minimum;
+        EXPECT_NEAR(c->get_global_position().y(), want.y(), 0.5) << c->minimum;
+        EXPECT_DOUBLE_EQ(c->get_scale().x(), board::Heroes::SKILL_SCALE);
+        EXPECT_TRUE(c->is_visible());
+    }
+    EXPECT_FALSE(other->is_visible());
+}
+
+}  // namespace

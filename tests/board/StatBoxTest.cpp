@@ -9,6 +9,7 @@
 #include "board/XPToken.h"
 #include "core/ScrollPopup.h"
 #include "engine/Label.h"
+#include "engine/SceneRegistry.h"
 
 using namespace panel_fixture;
 
@@ -248,6 +249,31 @@ TEST_F(StatBoxTest, AttackAndDamageBoxesExplainThemselves) {
                                             .arg(a->get_weapon_damage())
                                             .arg(primary)))
         << popup_text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// While the hint about experience and the primary ability is open, a copy of the box points at it.
+TEST_F(StatBoxTest, PrimaryHintShowsACopyOfTheBoxWhileOpen) {
+    engine::Node* hints = engine::SceneRegistry::instance(QStringLiteral("Tutorial/Hints"));
+    ASSERT_NE(hints, nullptr);
+    hints->set_name(QStringLiteral("Hints"));
+    global->add_child(hints);
+    party[0]->xp = 9;
+    panel->update_stats(party[0]);
+    panel->show_xp_primary_hint();
+    auto* copy = qobject_cast<board::XPToken*>(xp_box()->get_node_or_null(QStringLiteral("XPup")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->amount()->get_text(), QStringLiteral("9"));
+    core::ScrollPopup* popup = nullptr;
+    for (engine::Node* c : global->get_children())
+        if (auto* p = qobject_cast<core::ScrollPopup*>(c)) popup = p;
+    ASSERT_NE(popup, nullptr);
+    popup->close();
+    advance(1.0);
+    EXPECT_EQ(xp_box()->get_node_or_null(QStringLiteral("XPup")), nullptr);
 }
 
 }  // namespace
