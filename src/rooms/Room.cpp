@@ -165,8 +165,9 @@ Room::Room() {
     set_size(QSizeF(SIZE, SIZE));
     add_to_group(QStringLiteral("Card"));
     add_to_group(QStringLiteral("Room"));
-    gem_tooltip = QStringLiteral("Kept room: it stays on its map room and is met again on every visit, "
-                                 "until its business is done.");
+    gem_tooltip = QStringLiteral(
+        "Kept room: it stays on its map room and is met again on every visit, "
+        "until its business is done.");
 }
 
 QString Room::back_picture(const QString& colour) {
@@ -238,8 +239,9 @@ void Room::ensure_parts() {
     d.frame = frame;
     image()->set_face_picture(engine::CardFace::make(d));
     if (!title_label()) {
-        auto* l = make_label(this, QStringLiteral("Title"),
-                             frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true);
+        auto* l =
+            make_label(this, QStringLiteral("Title"),
+                       frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true);
         l->set_text(title);
     }
     if (!description_label()) {
@@ -249,24 +251,24 @@ void Room::ensure_parts() {
         l->set_text(description_);
     }
     if (!left_button())
-        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 985, 330, 100));
+        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100));
     if (!right_button()) {
-        engine::Button* b = make_button(this, QStringLiteral("RightButton"),
-                                        act_text_.isEmpty() ? QStringLiteral("Act") : act_text_,
-                                        QRectF(645, 985, 330, 100));
+        engine::Button* b =
+            make_button(this, QStringLiteral("RightButton"),
+                        act_text_.isEmpty() ? QStringLiteral("Act") : act_text_, QRectF(645, 1140, 330, 100));
         b->set_visible(false);
     }
     if (!hide_button())
-        make_button(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1015, 20, 90, 90));
+        make_button(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
     if (!persistent_gem()) {
         auto* gem = new engine::Control;
         gem->set_name(QStringLiteral("Peristent"));
         gem->set_position(QPointF(40, 40));
         gem->set_size(QSizeF(90, 90));
         add_child(gem);
-        auto* pic = new engine::Sprite(engine::Picture::load(QStringLiteral("assets/art/common/marks/room_") +
-                                                             (type.isEmpty() ? QStringLiteral("red") : type.toLower()) +
-                                                             QStringLiteral(".svg")));
+        auto* pic = new engine::Sprite(engine::Picture::load(
+            QStringLiteral("assets/art/common/marks/room_") +
+            (type.isEmpty() ? QStringLiteral("red") : type.toLower()) + QStringLiteral(".svg")));
         pic->set_name(QStringLiteral("Icon"));
         pic->set_centered(false);
         gem->add_child(pic);
@@ -279,7 +281,8 @@ void Room::ensure_parts() {
     }
     if (!enter_sound()) add_player(this, QStringLiteral("EnterSound"), QStringLiteral("room_enter"));
     if (!ambient_sound()) {
-        engine::AudioPlayer* a = add_player(this, QStringLiteral("AmbientSound"), QStringLiteral("room_ambient"));
+        engine::AudioPlayer* a =
+            add_player(this, QStringLiteral("AmbientSound"), QStringLiteral("room_ambient"));
         a->set_loop(true);
         a->set_volume_db(-8.0);
     }
@@ -297,19 +300,21 @@ void Room::_enter_tree() {
     entered_ = true;
     connect(left_button(), &engine::Button::pressed, this, [this] { _on_LeftButton_pressed(); });
     connect(right_button(), &engine::Button::pressed, this, [this] {
-        if (has_method("_on_RightButton_pressed")) call("_on_RightButton_pressed");
-        else run_act();
+        if (has_method("_on_RightButton_pressed"))
+            call("_on_RightButton_pressed");
+        else
+            run_act();
     });
     connect(hide_button(), &engine::Button::pressed, this, [this] { _on_HideButton_pressed(); });
 }
 
 QList<engine::CanvasItem*> Room::fading_parts() const {
     QList<engine::CanvasItem*> parts;
-    for (engine::CanvasItem* c : {static_cast<engine::CanvasItem*>(title_label()),
-                                  static_cast<engine::CanvasItem*>(description_label()),
-                                  static_cast<engine::CanvasItem*>(persistent_gem()),
-                                  static_cast<engine::CanvasItem*>(left_button()),
-                                  static_cast<engine::CanvasItem*>(right_button())})
+    for (engine::CanvasItem* c :
+         {static_cast<engine::CanvasItem*>(title_label()),
+          static_cast<engine::CanvasItem*>(description_label()),
+          static_cast<engine::CanvasItem*>(persistent_gem()), static_cast<engine::CanvasItem*>(left_button()),
+          static_cast<engine::CanvasItem*>(right_button())})
         if (c) parts.append(c);
     return parts;
 }
@@ -339,8 +344,10 @@ QList<heroes::Hero*> Room::group_heroes() const {
 void Room::make_active(heroes::Hero* hero) {
     core::Global* g = core::Global::of(this);
     if (!g || !hero) return;
-    if (g->has_method("change_active_hero")) g->call("change_active_hero", {hero->num});
-    else g->active_hero = hero->num;
+    if (g->has_method("change_active_hero"))
+        g->call("change_active_hero", {hero->num});
+    else
+        g->active_hero = hero->num;
 }
 
 // ---- Flip in and spin back ----
@@ -367,13 +374,18 @@ engine::Task<> Room::explore_flip(QPointF sp, QPointF ep) {
     tween_ = tween;
     tween->interpolate_property(this, "position", sp, ep, FLIP_DUR);
     tween->interpolate_property(this, "scale", QPointF(0, 0), QPointF(1, 1), FLIP_DUR);
-    tween->interpolate_property(img, "time", 0.5, 1.0, FLIP_DUR - FLIP_TIME_START, engine::Tween::Trans::Linear,
-                                engine::Tween::Ease::InOut, FLIP_TIME_START);
+    tween->interpolate_property(img, "time", 0.5, 1.0, FLIP_DUR - FLIP_TIME_START,
+                                engine::Tween::Trans::Linear, engine::Tween::Ease::InOut, FLIP_TIME_START);
     const QPointer<Room> self(this);
-    tween->interpolate_method(this, [self](const QVariant& v) { if (self) self->set_parts_alpha(v.toDouble()); },
-                              0.0, 1.0, FLIP_DUR - FLIP_FADE_START, engine::Tween::Trans::Linear,
-                              engine::Tween::Ease::InOut, FLIP_FADE_START);
-    tween->interpolate_callback(img, FLIP_FADE_START, [img] { img->set_mask(QLatin1String(RoomImage::MASK_EDGE)); });
+    tween->interpolate_method(
+        this,
+        [self](const QVariant& v) {
+            if (self) self->set_parts_alpha(v.toDouble());
+        },
+        0.0, 1.0, FLIP_DUR - FLIP_FADE_START, engine::Tween::Trans::Linear, engine::Tween::Ease::InOut,
+        FLIP_FADE_START);
+    tween->interpolate_callback(img, FLIP_FADE_START,
+                                [img] { img->set_mask(QLatin1String(RoomImage::MASK_EDGE)); });
     tween->start();
     co_await tween->finished_event();
     hide_button()->set_visible(true);
@@ -402,13 +414,18 @@ engine::Task<> Room::spin_back() {
     add_child(tween);
     tween_ = tween;
     const QPointer<Room> self(this);
-    tween->interpolate_method(this, [self](const QVariant& v) { if (self) self->set_parts_alpha(v.toDouble()); },
-                              1.0, 0.0, SPIN_FADE_DUR);
+    tween->interpolate_method(
+        this,
+        [self](const QVariant& v) {
+            if (self) self->set_parts_alpha(v.toDouble());
+        },
+        1.0, 0.0, SPIN_FADE_DUR);
     tween->interpolate_property(this, "position", here, map_pos - pivot, SPIN_DUR);
     tween->interpolate_property(this, "scale", QPointF(1, 1), QPointF(0, 0), SPIN_DUR);
     tween->interpolate_property(this, "rotation_degrees", 0.0, 720.0, SPIN_DUR - SPIN_TURN_START,
                                 engine::Tween::Trans::Linear, engine::Tween::Ease::InOut, SPIN_TURN_START);
-    tween->interpolate_callback(img, SPIN_BLUR_AT, [img] { img->set_mask(QLatin1String(RoomImage::MASK_BLUR)); });
+    tween->interpolate_callback(img, SPIN_BLUR_AT,
+                                [img] { img->set_mask(QLatin1String(RoomImage::MASK_BLUR)); });
     tween->start();
     co_await tween->finished_event();
     set_pivot_offset(QPointF());
@@ -485,7 +502,8 @@ engine::Task<> Room::leave_path() {
     if (engine::AudioPlayer* s = ambient_sound()) s->stop();
     if (core::Global* g = core::Global::of(this))
         for (const QPointer<engine::Node>& n : g->Heroes)
-            if (auto* h = qobject_cast<heroes::Hero*>(n.data()); h && h->get_resolving() == this) h->set_resolving(nullptr);
+            if (auto* h = qobject_cast<heroes::Hero*>(n.data()); h && h->get_resolving() == this)
+                h->set_resolving(nullptr);
     set_visible(false);
     if (keep) {
         add_to_group(QStringLiteral("Save"));
@@ -518,8 +536,10 @@ engine::Task<> Room::persistent_hint() {
 void Room::on_double_click() {
     emit on_Room_clicked();
     if (right_button()->is_visible()) {
-        if (has_method("_on_RightButton_pressed")) call("_on_RightButton_pressed");
-        else run_act();
+        if (has_method("_on_RightButton_pressed"))
+            call("_on_RightButton_pressed");
+        else
+            run_act();
     }
 }
 
@@ -527,8 +547,10 @@ void Room::on_single_click() {
     if (core::Global::TAP_TO_VIEW) return;
     emit on_Room_clicked();
     if (advance_on_click && right_button()->is_visible()) {
-        if (has_method("_on_RightButton_pressed")) call("_on_RightButton_pressed");
-        else run_act();
+        if (has_method("_on_RightButton_pressed"))
+            call("_on_RightButton_pressed");
+        else
+            run_act();
     }
 }
 
@@ -574,7 +596,8 @@ engine::Task<> Room::_on_HideButton_pressed() {
     };
     std::vector<Figure> figures;
     engine::Node* board = get_tree() ? get_tree()->root()->get_node_or_null("GameBoard") : nullptr;
-    auto* map = qobject_cast<engine::CanvasItem*>(board ? board->get_node_or_null(QStringLiteral("DungeonMap/Map")) : nullptr);
+    auto* map = qobject_cast<engine::CanvasItem*>(
+        board ? board->get_node_or_null(QStringLiteral("DungeonMap/Map")) : nullptr);
     if (map) map->set_visible(true);
     if (core::Global* g = core::Global::of(this)) {
         for (const QPointer<engine::Node>& n : g->Heroes) {
@@ -741,8 +764,10 @@ void Room::forced_pass() {
     }
     if (die) return;
     if (act_started_) return;
-    if (has_method("_on_RightButton_pressed")) call("_on_RightButton_pressed");
-    else run_act();
+    if (has_method("_on_RightButton_pressed"))
+        call("_on_RightButton_pressed");
+    else
+        run_act();
 }
 
 engine::Task<bool> Room::loot_reward(heroes::Hero* hero, QString specialty) {
@@ -758,7 +783,8 @@ engine::Task<bool> Room::loot_reward(heroes::Hero* hero, QString specialty) {
     }
     if (!card) co_return false;
     if (g->has_method("draw_loot")) {
-        g->call("draw_loot", {QVariant::fromValue<engine::Node*>(hero), QVariant::fromValue<engine::Node*>(card)});
+        g->call("draw_loot",
+                {QVariant::fromValue<engine::Node*>(hero), QVariant::fromValue<engine::Node*>(card)});
         co_return true;
     }
     // Until the party flow draws loot: straight into the hero's inventory.

@@ -165,7 +165,8 @@ public:
     void mark_ability(const QString& ability);
     // Each hero of the group in turn; `on_result` runs as each check ends (passed or failed). Stops
     // as soon as the visit ends; returns whether it ran to its end.
-    engine::Task<bool> check_loop(QString ability, std::function<engine::Task<>(Room*, CheckOutcome)> on_result);
+    engine::Task<bool> check_loop(QString ability,
+                                  std::function<engine::Task<>(Room*, CheckOutcome)> on_result);
     // The active hero checks for the whole group; returns the outcome (hero null when stopped).
     engine::Task<CheckOutcome> group_check(QString ability);
     // Room damage of the dungeon level (not an attack); the drop target is off meanwhile.

@@ -89,7 +89,8 @@ QList<heroes::Hero*> RoomWorld::make_party(const QStringList& ids) {
     QList<heroes::Hero*> party;
     global->Heroes.clear();
     for (const QString& id : ids) {
-        auto* h = qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
+        auto* h = qobject_cast<heroes::Hero*>(
+            engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
         EXPECT_NE(h, nullptr) << id.toStdString();
         if (!h) continue;
         game->hero_deck()->add_child(h);

@@ -23,8 +23,8 @@ public:
     Q_INVOKABLE bool on_Loot_use_target(engine::Node* loot);
     Q_INVOKABLE void use_Loot(engine::Node* loot);
 
-    int acts = 0;        // acts begun
-    int uses = 0;        // item uses that ran to their end
+    int acts = 0;  // acts begun
+    int uses = 0;  // item uses that ran to their end
     int passes = 0, fails = 0;
 
 private:

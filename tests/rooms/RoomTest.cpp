@@ -6,12 +6,12 @@
 #include "core/ScrollPopup.h"
 #include "engine/Button.h"
 #include "engine/InputDispatcher.h"
+#include "frontend/Hints.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
 #include "heroes/HeroChecks.h"
 #include "rooms/RoomFixtures.h"
 #include "scoring/GameScore.h"
-#include "frontend/Hints.h"
 #include "scoring/PlayerData.h"
 
 using heroes::Dice;
