@@ -229,3 +229,57 @@ TEST_F(RoomTest, TheFlipSoundsPickAPlayerAndFreeThemselves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double click always presses a visible act button; a single tap on a phone only when the room
+// advances on a click. Either way the room hears of the click.
+TEST_F(RoomTest, ClicksPressTheActButtonAsTheRoomAllows) {
+    const struct {
+        const char* os;
+        bool advance, twice;
+        int acts;
+    } rows[] = {{"Linux", false, true, 1}, {"Android", true, false, 1}, {"Android", false, false, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.os << r.advance << r.twice);
+        core::Global::set_os_name(r.os);
+        auto* room = make_room<TrapRoom>(QStringLiteral("Tripwire%1").arg(r.acts + (r.advance ? 2 : 0)));
+        room->advance_on_click = r.advance;
+        int clicks = 0;
+        QObject::connect(room, &rooms::Room::on_Room_clicked, room, [&clicks] { ++clicks; });
+        enter(room);
+        click(room);
+        if (r.twice) click(room);
+        advance(0.6);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(room->acts, r.acts);
+        room->free();
+    }
+    core::Global::set_os_name({});
+}
+
+// A kept card forgets who bypassed it when it is left, and spins back to the map room of its
+// latest flip.
+TEST_F(RoomTest, AKeptCardStartsEachVisitWithoutBypassesAndReturnsToItsLatestMapRoom) {
+    auto* room = make_room<rooms::Room>("Shrine");
+    room->persistent = true;
+    enter(room);
+    room->bypassed.append(party[1]);
+    EXPECT_TRUE(room->is_excused(party[1]));
+    click(room);
+    click(room);
+    ASSERT_TRUE(run_until([&] { return room->left_event().fired(); }));
+    EXPECT_TRUE(room->bypassed.isEmpty());
+    room->set_visible(true);
+    const engine::Task<> flip = room->explore_flip(QPointF(700, 500), QPointF(100, 40));
+    ASSERT_TRUE(run_until([&] { return !flip.is_pending(); }));
+    room->resolve_room();
+    advance(0.1);
+    click(room);
+    click(room);
+    ASSERT_TRUE(run_until([&] { return room->left_event().fired(); }));
+    EXPECT_EQ(room->get_position(), QPointF(700, 500));
+    EXPECT_EQ(resolved, 2);
+}
+
+}  // namespace
