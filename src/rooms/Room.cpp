@@ -9,6 +9,7 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/LootDeck.h"
+#include "core/Party.h"
 #include "core/ScrollPopup.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Button.h"
