@@ -100,6 +100,9 @@ public:
     static constexpr double FIGURE_W = 480, FIGURE_H = 600;
     static constexpr const char* STANDIN_PATH = "AnimPos/Offset/Rendered/Viewport/Standin";
     static constexpr double HINT_MARGIN = 24;
+    // The experience chime of the stat-up effect.
+    static constexpr const char* XP_SOUND = "xp_up";
+    static constexpr double XP_SOUND_DB = -3.0;
     static constexpr double UNIQUE_SECONDS = 15.0;
     static constexpr int ABILITY_MAX = 10;
     static constexpr int VITALITY_MAX = 11;
@@ -282,7 +285,7 @@ public:
     // ---- Hooks of the checks, damage, inventory and attack rules ----
     virtual engine::Task<> hero_hurt(QString hurt_anim);
     virtual engine::Task<> on_hero_death();
-    Q_INVOKABLE virtual void update_dice() {}
+    Q_INVOKABLE virtual void update_dice();
     Q_INVOKABLE virtual void update_stance() {}
     Q_INVOKABLE virtual void _check_corpses() {}
     Q_INVOKABLE virtual void check_for_use_items() {}
