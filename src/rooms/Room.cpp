@@ -690,7 +690,8 @@ engine::Task<bool> Room::check_loop(QString ability,
     co_return true;
 }
 
-engine::Task<Room::CheckOutcome> Room::group_check(QString ability) {
+engine::Task<Room::CheckOutcome> Room::group_check(
+    QString ability, std::function<engine::Task<>(Room*, CheckOutcome)> on_each) {
     const int v = visit_;
     CheckOutcome out;
     heroes::Hero* hero = active_hero();
@@ -704,8 +705,26 @@ engine::Task<Room::CheckOutcome> Room::group_check(QString ability) {
         if (visit_over(v) || !hp) co_return CheckOutcome{};
         out.passed = !result->isEmpty() && result->front().toBool();
     }
-    for (heroes::Hero* h : group_heroes()) heroes::HeroChecks::set_checking_ability(*h);
-    out.hero = hero;
+    QList<QPointer<heroes::Hero>> members;
+    for (heroes::Hero* h : group_heroes()) {
+        heroes::HeroChecks::set_checking_ability(*h);
+        members.append(h);
+    }
+    for (const QPointer<heroes::Hero>& m : members) {
+        if (!m || !on_each) continue;
+        CheckOutcome each = out;
+        each.hero = m.data();
+        if (!out.passed) {
+            co_await engine::next_frame();
+            if (visit_over(v) || !m) co_return CheckOutcome{};
+            make_active(m.data());
+        }
+        co_await on_each(this, each);
+        if (visit_over(v)) co_return CheckOutcome{};
+    }
+    if (hp) make_active(hp.data());
+    co_await engine::next_frame();
+    out.hero = hp.data();
     co_return out;
 }
 

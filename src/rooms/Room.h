@@ -167,8 +167,11 @@ public:
     // as soon as the visit ends; returns whether it ran to its end.
     engine::Task<bool> check_loop(QString ability,
                                   std::function<engine::Task<>(Room*, CheckOutcome)> on_result);
-    // The active hero checks for the whole group; returns the outcome (hero null when stopped).
-    engine::Task<CheckOutcome> group_check(QString ability);
+    // The active hero checks for the whole group. On a pass every hero of the group hears it; on a
+    // failure each in turn becomes active and hears it; then the checker is active again. Returns
+    // the check's outcome (hero null when the visit ended).
+    engine::Task<CheckOutcome> group_check(QString ability,
+                                           std::function<engine::Task<>(Room*, CheckOutcome)> on_each = {});
     // Room damage of the dungeon level (not an attack); the drop target is off meanwhile.
     engine::Task<> room_damage(heroes::Hero* hero);
     // Pass experience, once per hero over all visits when `once` is set; returns whether given.

@@ -29,13 +29,20 @@ void TrapRoom::_on_RightButton_pressed() {
 engine::Task<> TrapRoom::act() {
     ++acts;
     const int v = visit();
-    const bool whole = co_await check_loop(QStringLiteral("strength"), &TrapRoom::on_result);
+    bool whole = false;
+    if (whole_group) {
+        const CheckOutcome out = co_await group_check(QStringLiteral("strength"), &TrapRoom::on_result);
+        whole = out.hero != nullptr;
+    } else {
+        whole = co_await check_loop(QStringLiteral("strength"), &TrapRoom::on_result);
+    }
     if (!whole || visit_over(v)) co_return;
     co_await _on_LeftButton_pressed();
 }
 
 engine::Task<> TrapRoom::on_result(rooms::Room* r, rooms::Room::CheckOutcome out) {
     auto* self = static_cast<TrapRoom*>(r);
+    self->heard.append(out.hero);
     if (out.passed) {
         ++self->passes;
         co_await self->give_xp(out.hero, 1, true, 10);

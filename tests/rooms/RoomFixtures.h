@@ -23,8 +23,10 @@ public:
     Q_INVOKABLE bool on_Loot_use_target(engine::Node* loot);
     Q_INVOKABLE void use_Loot(engine::Node* loot);
 
-    int acts = 0;  // acts begun
-    int uses = 0;  // item uses that ran to their end
+    bool whole_group = false;    // one check by the active hero for everyone
+    QList<heroes::Hero*> heard;  // who heard each outcome, in order
+    int acts = 0;                // acts begun
+    int uses = 0;                // item uses that ran to their end
     int passes = 0, fails = 0;
 
 private:

@@ -283,3 +283,32 @@ TEST_F(RoomTest, AKeptCardStartsEachVisitWithoutBypassesAndReturnsToItsLatestMap
 }
 
 }  // namespace
+
+namespace {
+
+// One check for the whole group: a pass rewards everyone, a failure hurts each in turn as the
+// active hero; the checker is active again at the end.
+TEST_F(RoomTest, AGroupCheckRewardsOrHurtsEveryHeroAndGivesTheTurnBack) {
+    for (const int face : {1, 10}) {
+        SCOPED_TRACE(face);
+        auto* room = make_room<TrapRoom>(QStringLiteral("Pit%1").arg(face));
+        room->whole_group = true;
+        const int health1 = party[1]->health;
+        enter(room);
+        click(room->right_button());
+        accept(party[0], face);
+        ASSERT_TRUE(run_until([&] { return left(room); }));
+        EXPECT_EQ(room->heard, (QList<Hero*>{party[0], party[1]}));
+        EXPECT_EQ(die_of(party[1]), nullptr);  // only the active hero rolled
+        EXPECT_EQ(global->active_hero, 0);
+        if (face == 1) {
+            EXPECT_EQ(room->passes, 2);
+            EXPECT_EQ(party[1]->xp, 1);
+        } else {
+            EXPECT_EQ(room->fails, 2);
+            EXPECT_EQ(party[1]->health, health1 - global->dungeon_level);
+        }
+    }
+}
+
+}  // namespace
