@@ -72,22 +72,34 @@ TEST_F(RoomTest, TheDefaultEncounterEndsOnTheFirstDoubleClickAndTheCardGoesToThe
 // The leave button pressed while a check of the act is out: the act finds the visit over when the
 // die is accepted and does nothing more.
 TEST_F(RoomTest, LeavingDuringTheActEndsTheVisitOnce) {
-    auto* room = make_room<TrapRoom>("Tripwire");
-    enter(room);
-    click(room->right_button());
-    ASSERT_TRUE(run_until([&] { return die_of(party[0]) != nullptr; }));
-    click(room->left_button());
-    advance(0.2);
-    EXPECT_EQ(resolved, 1);
-    accept(party[0], 1);
-    advance(3.0);
-    EXPECT_EQ(die_of(party[1]), nullptr);  // the loop stopped
-    EXPECT_TRUE(left(room));
-    EXPECT_EQ(resolved, 1);
-    EXPECT_EQ(room->leaves(), 1);
-    EXPECT_EQ(room->spins(), 1);
-    EXPECT_EQ(in_discard(room), 1);
-    EXPECT_EQ(party[0]->xp, 0);  // no reward after the leave
+    // By the leave button; or from outside (a teleport) and then once more by another caller.
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside);
+        resolved = 0;
+        auto* room = make_room<TrapRoom>(outside ? QStringLiteral("Teleported") : QStringLiteral("Tripwire"));
+        enter(room);
+        click(room->right_button());
+        ASSERT_TRUE(run_until([&] { return die_of(party[0]) != nullptr; }));
+        if (outside) {
+            room->_on_LeftButton_pressed();
+            advance(0.1);
+            room->_on_LeftButton_pressed();
+        } else {
+            click(room->left_button());
+        }
+        advance(0.2);
+        EXPECT_EQ(resolved, 1);
+        accept(party[0], 1);
+        advance(3.0);
+        EXPECT_EQ(die_of(party[1]), nullptr);  // the loop stopped
+        EXPECT_TRUE(left(room));
+        EXPECT_EQ(resolved, 1);
+        EXPECT_EQ(room->leaves(), 1);
+        EXPECT_EQ(room->spins(), 1);
+        EXPECT_EQ(in_discard(room), 1);
+        EXPECT_EQ(party[0]->xp, 0);  // no reward after the leave
+        global->active_hero = 0;
+    }
 }
 
 TEST_F(RoomTest, TheActEndsWithOneLeaveAndExperienceIsGivenOncePerHeroOverVisits) {
