@@ -79,7 +79,7 @@ GameMenu::GameMenu() {
     connect(choice("New Game"), &engine::Button::pressed, this, [this] { new_game(); });
     connect(choice("Continue Game"), &engine::Button::pressed, this, [this] { continue_game(); });
     connect(choice("Abandon Quest"), &engine::Button::pressed, this, [this] { abandon_quest(); });
-    connect(choice("Save & Quit"), &engine::Button::pressed, this, &GameMenu::save_and_quit);
+    connect(choice("Save & Quit"), &engine::Button::pressed, this, [this] { save_and_quit(); });
     connect(choice("Exit Game"), &engine::Button::pressed, this, &GameMenu::exit_game);
     connect(choice("Statistics"), &engine::Button::pressed, this, [this] { statistics(); });
     connect(choice("Settings"), &engine::Button::pressed, this, &GameMenu::open_settings);
@@ -134,7 +134,10 @@ engine::Task<> GameMenu::new_game() {
     QPointer<core::Global> g = core::Global::of(this);
     if (!g) co_return;
     const QString who = QStringLiteral("GameMenu (New Game)");
-    if (g->campaign != 0) call_or_say(g, "save_game", {true}, who);
+    if (g->campaign != 0) {
+        co_await g->save_game(true);
+    }
+    if (!g) co_return;
     g->campaign = 0;
     if (savefile_exists()) engine::Storage::remove_file(engine::Storage::user_path(QLatin1String(SAVE_FILE)));
     g->initialized = false;
@@ -159,8 +162,10 @@ engine::Task<> GameMenu::new_game() {
 engine::Task<> GameMenu::continue_game() {
     QPointer<core::Global> g = core::Global::of(this);
     if (!g || !savefile_exists()) co_return;
-    const QString who = QStringLiteral("GameMenu (Continue Game)");
-    if (g->campaign != 0) call_or_say(g, "save_game", {true}, who);
+    if (g->campaign != 0) {
+        co_await g->save_game(true);
+    }
+    if (!g) co_return;
     g->campaign = 0;
     g->initialized = true;
     emit close();
@@ -174,9 +179,10 @@ engine::Task<> GameMenu::continue_game() {
             g->get_tree()->root()->move_child(board.instance, 0);
         }
     }
-    call_or_say(g, "load_game", {true}, who);
+    const bool loaded = co_await g->load_game(true);
     if (!g) co_return;
     g->load_settings();
+    if (!loaded) co_return;  // the reason is printed; the title stays
     if (engine::Node* board = g->get_tree()->root()->get_node_or_null(QStringLiteral("GameBoard"))) {
         co_await g->fade(board, 0.3, 0.0, 1.0);
     }
@@ -197,13 +203,19 @@ engine::Task<> GameMenu::abandon_quest() {
     free_run_screens();
     emit close();
     hide();
-    call_or_say(g, "load_game", {false}, who);
+    co_await g->load_game(false);
 }
 
-void GameMenu::save_and_quit() {
-    core::Global* g = core::Global::of(this);
-    if (!g) return;
-    call_or_say(g, "save_game", {}, QStringLiteral("GameMenu (Save & Quit)"));
+engine::Task<> GameMenu::save_and_quit() {
+    QPointer<core::Global> g = core::Global::of(this);
+    if (!g) co_return;
+    const bool saved = co_await g->save_game();
+    if (!g) co_return;
+    // Quitting after a failed save would lose the run: stay and say so.
+    if (!saved) {
+        g->scroll_popup(QStringLiteral("The game could not be saved, so it goes on.\nThe reason is in the game log."));
+        co_return;
+    }
     exit_game();
 }
 

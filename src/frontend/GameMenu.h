@@ -53,7 +53,7 @@ public:
     engine::Task<> new_game();
     engine::Task<> continue_game();
     engine::Task<> abandon_quest();
-    void save_and_quit();
+    engine::Task<> save_and_quit();
     void exit_game();
     engine::Task<> statistics();
     // Not a choice of the run: the settings popup, in place of the menu.

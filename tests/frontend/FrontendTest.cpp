@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "core/Global.h"
 #include "core/GuiButton.h"
 #include "core/ResourceQueue.h"
+#include "core/ScrollPopup.h"
 #include "engine/AudioBus.h"
 #include "engine/AudioServer.h"
 #include "engine/CheckBox.h"
@@ -12,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Particles.h"
 #include "engine/Slider.h"
+#include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
 #include "engine/Value.h"
 #include "frontend/ConfirmDialog.h"
@@ -246,6 +250,44 @@ TEST_F(FrontendTest, GameMenuChoicesCallIntoTheRunAndSayWhatIsMissing) {
     EXPECT_EQ(quitting, 1);
     EXPECT_TRUE(global->is_quit_requested());
     EXPECT_FALSE(global->resource_queue()->is_running());
+}
+
+TEST_F(FrontendTest, SaveAndQuitQuitsOnlyOnceTheSaveIsInPlace) {
+    auto* game = engine::SceneRegistry::instance(QStringLiteral("Global/Game"));
+    ASSERT_NE(game, nullptr);
+    game->set_name(QStringLiteral("Game"));
+    global->add_child(game);
+    global->move_child(game, 0);
+    add<engine::Node>(root(), "GameBoard");
+    int quitting = 0;
+    QObject::connect(global, &Global::quitting, [&quitting] { ++quitting; });
+    auto* menu = add<frontend::GameMenu>(global, "GameMenu");
+    const QString save = engine::Storage::user_path(QStringLiteral("savefile"));
+
+    // A folder where the save goes makes the save fail: the game must not quit.
+    ASSERT_TRUE(QDir().mkpath(save));
+    menu->popup_centered();
+    ASSERT_FALSE(menu->choice("Save & Quit")->is_disabled());
+    click(menu->choice("Save & Quit"));
+    ASSERT_TRUE(run_until([&] { return !errors().filter(QStringLiteral("Error saving")).isEmpty(); }));
+    advance(0.5);
+    EXPECT_EQ(quitting, 0);
+    EXPECT_FALSE(global->is_quit_requested());
+    take_errors();
+    // The player reads why, puts the parchment away and tries again.
+    core::ScrollPopup* why = nullptr;
+    for (engine::Node* n : global->get_children())
+        if (auto* p = qobject_cast<core::ScrollPopup*>(n)) why = p;
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->get_text().contains(QStringLiteral("could not be saved")));
+    click(why);
+    advance(0.5);
+
+    ASSERT_TRUE(QDir(save).removeRecursively());
+    menu->popup_centered();
+    click(menu->choice("Save & Quit"));
+    ASSERT_TRUE(run_until([&] { return quitting == 1; }));
+    EXPECT_TRUE(QFileInfo(save).isFile());
 }
 
 TEST_F(FrontendTest, DebugKeysWithoutTheirTargetsSayWhichIsMissing) {
