@@ -1,5 +1,7 @@
 #include "core/Global.h"
 
+#include "core/Party.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -270,6 +272,12 @@ ResourceQueue* Global::resource_queue() const {
     return qobject_cast<ResourceQueue*>(get_node_or_null(QStringLiteral("ResourceQueue")));
 }
 
+bool Global::valid_hero_select(int h) const { return Party::valid_hero_select(*this, h); }
+int Global::get_next_hero() const { return Party::get_next_hero(*this); }
+engine::Task<> Global::change_active_hero(int h) { return Party::change_active_hero(*this, h); }
+QList<engine::Node*> Global::get_heroes_in_maproom() const { return Party::get_heroes_in_maproom(*this); }
+QList<engine::Node*> Global::get_heroes_in_group() const { return Party::get_heroes_in_group(*this); }
+
 engine::Task<bool> Global::save_game(bool restore_ptrs) {
     return SaveGame::save_game(*this, restore_ptrs);
 }
@@ -515,7 +523,7 @@ void Global::debug_keys(engine::InputEvent& event) {
             call_if_there(self, "skip_to_level", {level});
     if (event.is_action(QStringLiteral("ui_focus_next"))) {
         const QVariant next = call_if_there(self, "get_next_hero");
-        if (next.isValid()) active_hero = next.toInt();
+        if (next.isValid()) call_if_there(self, "change_active_hero", {next.toInt()});
     }
     const bool save = event.is_action(QStringLiteral("ui_save"));
     const struct {

@@ -238,6 +238,13 @@ public:
     // The run's game scene (child 0 named "Game"), or null.
     engine::Node* get_game() const;
 
+    // ---- The party (core/Party) ----
+    Q_INVOKABLE bool valid_hero_select(int h) const;
+    Q_INVOKABLE int get_next_hero() const;
+    Q_INVOKABLE engine::Task<> change_active_hero(int h);
+    QList<engine::Node*> get_heroes_in_maproom() const;
+    QList<engine::Node*> get_heroes_in_group() const;
+
     // ---- Saving and restoring (core/SaveGame) ----
     // Completes with whether the save is in place; a failure is printed and the old save kept.
     Q_INVOKABLE engine::Task<bool> save_game(bool restore_ptrs = false);
