@@ -246,8 +246,9 @@ TEST_F(HeroPanelTest, DeadHeroShowsTheSkullWithoutButtons) {
     EXPECT_FALSE(t->fight_button()->is_visible());
 }
 
-// Breaking free starts a check of its own: a press that the party refuses leaves the hero be.
-TEST_F(HeroPanelTest, PressOnEnsnaredTabWaitsForThePendingDamage) {
+// Breaking free starts a check of its own: only a press the party allows starts it, and never
+// while the hero already waits on a die or a damage token.
+TEST_F(HeroPanelTest, PressOnEnsnaredTabBreaksFreeOnlyWhenAllowed) {
     auto party = make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue*")});
     start_panel();
     auto* snared = qobject_cast<SnaredHero*>(party[1]);
@@ -257,17 +258,24 @@ TEST_F(HeroPanelTest, PressOnEnsnaredTabWaitsForThePendingDamage) {
     EXPECT_TRUE(panel->tab(1)->status_effects()->is_visible());
     EXPECT_EQ(panel->tab(1)->tipbox()->tooltip, board::HeroTab::ENSNARED_TIP);
 
+    // In a fight, a hero of another group may not be picked.
+    party[0]->resting = false;
+    click(panel->tab(1));
+    EXPECT_EQ(global->active_hero, 0);
+    EXPECT_EQ(snared->untangles, 0);
+
+    // Allowed, but the hero still waits on damage: picked, not yet struggling.
+    party[1]->group = party[0]->group;
     auto* token = new DamageToken;
     game->add_child(token);
-    party[0]->set_taking_damage(token);
+    party[1]->set_taking_damage(token);
     click(panel->tab(1));
+    EXPECT_EQ(global->active_hero, 1);
     EXPECT_EQ(snared->untangles, 0);
-    EXPECT_EQ(global->active_hero, 0);
 
-    party[0]->set_taking_damage(nullptr);
+    party[1]->set_taking_damage(nullptr);
     click(panel->tab(1));
     EXPECT_EQ(snared->untangles, 1);
-    EXPECT_EQ(global->active_hero, 1);
 }
 
 TEST_F(HeroPanelTest, FightButtonNeverShowsInSingleCombat) {
