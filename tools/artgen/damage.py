@@ -58,6 +58,7 @@ def write_all(write, out):
     write(out, 'ui/damage/glow_unblockable.svg', glow(Doc(TOKEN, TOKEN, 'unblockable token glow'), BLOOD),
           'Pulsing glow behind an unblockable damage token')
     write_more(write, out)
+    write_inventory(write, out)
 
 
 def impact(doc):
@@ -94,3 +95,16 @@ def dead_mini(doc):
             path('M40 132 L48 160', stroke=OUTLINE, sw=8),
             path('M40 132 L48 160', stroke=GOLD, sw=4))
     return doc
+
+
+def slot_glow(doc):
+    # The halo of an expanded inventory slot: a gold ring round the icon's seat.
+    w, h = doc.w, doc.h
+    ring = doc.radial('slotglow', [(0, GOLD, 0), (0.55, GOLD, 0), (0.75, light(GOLD, 0.5), 0.9), (1, GOLD, 0)])
+    doc.add(path('M 0 0 L %d 0 L %d %d L 0 %d Z' % (w, w, h, h), fill=ring))
+    return doc
+
+
+def write_inventory(write, out):
+    write(out, 'ui/inventory/slot_glow.svg', slot_glow(Doc(110, 260, 'inventory slot glow')),
+          'Glow round the icon of an expanded inventory slot')
