@@ -105,6 +105,8 @@ protected:
         auto* bar = qobject_cast<InventoryBar*>(engine::SceneRegistry::instance("GameBoard/InventoryBar"));
         EXPECT_NE(bar, nullptr);
         bar->fresh_run = fresh;
+        // The width the layout's worked example uses.
+        bar->set_bar_width(1400);
         bar->set_position(QPointF(260, 820));
         board_node->add_child(bar);
         return bar;
