@@ -495,12 +495,35 @@ engine::Task<> Card::stop_dragging() {
     clear_use_target();
     if (highlighted_) unhighlight_card();
     if (fly_back_ && !is_card_enlarged()) {
-        co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
+        co_await fly_home();
     } else if (!is_card_enlarged() && get_z_index() == TOP_Z) {
         set_z_index(0);
     }
     if (Global* g = global(); g && g->has_method("change_active_hero"))
         g->call("change_active_hero", {g->active_hero});
+}
+
+engine::Task<> Card::fly_home() {
+    // Where idle_position lies on the canvas, at the scale the card has there.
+    const QPointF here = get_position();
+    set_position(idle_position_);
+    const QPointF home_global = get_global_position();
+    set_position(here);
+    const QPointF ps = parent_scale(this);
+    const QPointF scale_there(get_scale().x() * ps.x(), get_scale().y() * ps.y());
+    // The flight back passes over the holder's neighbours: it is drawn on the top layer too.
+    lift_for_drag();
+    if (!is_lifted()) {
+        co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
+        co_return;
+    }
+    QPointF target = home_global;
+    if (auto* layer = qobject_cast<engine::CanvasItem*>(get_parent())) target = layer->to_local(home_global);
+    co_await place_card(target, scale_there, false, PLACE_DUR, TOP_Z, 0);
+    // Someone else may have taken the card meanwhile; then it stays with them.
+    if (!is_lifted() || !drag_home_) co_return;
+    land_from_drag();
+    set_position(idle_position_);
 }
 
 // ---- Moves ----
@@ -555,6 +578,8 @@ engine::Task<> Card::enlarge_card(QPointF offset) {
         swallow_release_ = Qt::NoButton;
         co_return;
     }
+    // A card held still on a phone opens while its drag has begun: the view belongs to its holder.
+    if (is_lifted()) land_from_drag();
     if (is_in_group(QStringLiteral("Loot"))) unhighlight_card();
     log_line(QStringLiteral("Viewing %1 @%2").arg(title).arg(clock_msec()));
     play_sound(QStringLiteral("EnlargeSFX"));

@@ -231,6 +231,7 @@ private:
     void end_view_state();
     void root_fallback(engine::Node* root);
     engine::Task<> view_after_press(engine::InputEvent event);
+    engine::Task<> fly_home();
     double distance_sq_from_idle() const;
 
     QPointF idle_position_;

@@ -1,5 +1,7 @@
 #include "heroes/Hero.h"
 
+#include "heroes/HeroEffect.h"
+
 #include <QColor>
 #include <QMetaProperty>
 #include <QtMath>
@@ -106,6 +108,7 @@ engine::Node* instance_if_known(const QString& path) {
 
 Hero::Hero() {
     set_name(QStringLiteral("Hero"));
+    add_to_group(QStringLiteral("Hero"));
     // The nodes every hero has; each hero's scene description fills in its art.
     auto* anim_pos = make_child<engine::CanvasItem>(this, "AnimPos");
     auto* offset = make_child<engine::CanvasItem>(anim_pos, "Offset");
@@ -836,11 +839,21 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
     if (!box) co_return;
     core::Global* g = global();
     const double latency = g ? g->AUDIO_LATENCY : 0.1;
-    const QPointF at = anim_pos() ? anim_pos()->get_global_position() : QPointF();
-    auto add_effect = [this, at](const QString& path, const QString& effect_name) -> engine::Node* {
+    // The middle of the figure, which stands on AnimPos.
+    const engine::CanvasItem* fig = anim_pos();
+    const QPointF at =
+        fig ? fig->get_global_position() - QPointF(0.0, fig->get_scale().y() * FIGURE_H / 2.0) : QPointF();
+    // Effects stand at the figure as the hero's first child; a sound is given before the effect
+    // enters the tree, where it starts.
+    auto add_effect = [this, at](const QString& path, const QString& effect_name, const QString& sound,
+                                 double sound_db) -> engine::Node* {
         engine::Node* fx = instance_if_known(path);
         if (!fx) return nullptr;
         if (!effect_name.isEmpty()) fx->set_name(effect_name);
+        if (auto* e = qobject_cast<HeroEffect*>(fx); e && !sound.isEmpty()) {
+            e->set_sound(sound);
+            e->sound_db = sound_db;
+        }
         add_child(fx);
         move_child(fx, 0);
         if (auto* c = qobject_cast<engine::CanvasItem*>(fx)) c->set_global_position(at);
@@ -848,19 +861,15 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
     };
     if (name == ability_order.value(0)) {
         if (g) g->do_hint(QStringLiteral("XP_Primary"));
-        add_effect(QStringLiteral("Effects/LevelUp"), {});
+        add_effect(QStringLiteral("Effects/LevelUp"), {}, {}, 0.0);
         co_await engine::wait(latency);
     } else if (name == QLatin1String("health")) {
-        if (amt > 1) add_effect(QStringLiteral("Effects/Heal"), {});
+        if (amt > 1) add_effect(QStringLiteral("Effects/Heal"), {}, {}, 0.0);
         co_await engine::wait(latency);
     } else if (name == QLatin1String("xp")) {
         if (!get_node_or_null(QStringLiteral("xpSFX"))) {
-            if (engine::Node* fx = add_effect(QStringLiteral("Effects/StatGlow"), QStringLiteral("xpSFX"))) {
-                if (auto* snd = first_of<engine::AudioPlayer>(fx)) {
-                    snd->set_stream(QStringLiteral("Sounds/XPup"));
-                    snd->set_volume_db(-3.0);
-                }
-            }
+            add_effect(QStringLiteral("Effects/StatGlow"), QStringLiteral("xpSFX"), QLatin1String(XP_SOUND),
+                       XP_SOUND_DB);
             co_await engine::wait(latency);
             if (g && !g->has_hint(QStringLiteral("XP_Primary")) && level_ability(0, true)) {
                 engine::Node* board = get_node_or_null(QStringLiteral("/root/GameBoard"));
@@ -869,7 +878,7 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
             }
         }
     } else {
-        engine::Node* fx = add_effect(QStringLiteral("Effects/StatGlow"), {});
+        engine::Node* fx = add_effect(QStringLiteral("Effects/StatGlow"), {}, {}, 0.0);
         QPointer<engine::Node> fx_guard(fx);
         co_await engine::wait(latency);
         if (fx_guard)
@@ -882,11 +891,15 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
         if (auto* p = qobject_cast<engine::AnimationPlayer*>(c);
             p && p->has_animation(QStringLiteral("LightUp")))
             light = p;
-    if (light) {
-        light->play(QStringLiteral("LightUp"));
-        const engine::Event done = light->finished_event();
-        co_await done;
-    }
+    if (!light) co_return;
+    light->play(QStringLiteral("LightUp"));
+    // Another rise may start the box's animation again before this one ends; each waits until
+    // the box is done lighting up rather than for its own play, which a restart never finishes.
+    QPointer<engine::AnimationPlayer> guard(light);
+    const engine::Event done = light->finished_event();
+    while (guard && !done.fired() && guard->is_playing() &&
+           guard->get_current_animation() == QLatin1String("LightUp"))
+        co_await engine::next_frame();
 }
 
 // ---- Copy ----

@@ -100,6 +100,9 @@ public:
     static constexpr double FIGURE_W = 480, FIGURE_H = 600;
     static constexpr const char* STANDIN_PATH = "AnimPos/Offset/Rendered/Viewport/Standin";
     static constexpr double HINT_MARGIN = 24;
+    // The experience chime of the stat-up effect.
+    static constexpr const char* XP_SOUND = "xp_up";
+    static constexpr double XP_SOUND_DB = -3.0;
     static constexpr double UNIQUE_SECONDS = 15.0;
     static constexpr int ABILITY_MAX = 10;
     static constexpr int VITALITY_MAX = 11;

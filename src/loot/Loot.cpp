@@ -301,7 +301,9 @@ engine::Task<> Loot::use_Default(bool play_sfx, double preSfx_delay, double post
 
 void Loot::on_double_click() {
     engine::Node* hero = active_hero();
-    if (!hero || !in_active_inventory() || !area2D()) return;
+    const engine::Node* h = holder();
+    // Only a card in a hero's inventory; the targets are those of the active hero.
+    if (!hero || !h || !core::is_hero(h->get_parent()) || !area2D()) return;
     std::vector<engine::Node*> candidates;
     const QVariant room = hero->property("resolving");
     if (auto* r = room.value<engine::Node*>(); r && type != QLatin1String("Potion")) candidates.push_back(r);

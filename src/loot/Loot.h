@@ -78,7 +78,9 @@ public:
     // plays its use sound (unless play_sfx is off) between the two delays.
     engine::Task<> use_Default(bool play_sfx = true, double preSfx_delay = 0.0,
                                double postSfx_delay = 0.0) override;
-    // A double click on a card in an inventory uses it on the first target that takes it.
+    // A double click on a card in a hero's inventory uses it on the first of the active hero's targets
+    // (the room being resolved, the fight's monsters, the hero slot, the pending damage token and loot
+    // toll) that takes it, asked as a drop asks.
     Q_INVOKABLE virtual void on_double_click();
 
     // ---- Hooks a hero calls on the cards it holds (the base does nothing) ----

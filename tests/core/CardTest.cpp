@@ -266,11 +266,15 @@ TEST_F(CardTest, ADraggedCardIsDrawnOnTopAndComesBackToItsHolder) {
     EXPECT_NEAR(carried.x(), 700, 1);
     EXPECT_NEAR(carried.y(), 400, 1);
     let_go(Pointer::Mouse, QPointF(700, 400));
+    advance(Card::PLACE_DUR / 2);
+    // Flying back, still drawn on top, and still the hand's.
+    EXPECT_TRUE(card->is_busy);
+    EXPECT_TRUE(card->is_lifted());
+    EXPECT_EQ(card->holder(), hand);
+    advance(Card::PLACE_DUR);
     EXPECT_EQ(card->get_parent(), hand);
     EXPECT_EQ(card->get_index(), index);
-    advance(Card::PLACE_DUR / 2);
-    EXPECT_TRUE(card->is_busy);  // flying back
-    advance(Card::PLACE_DUR);
+    EXPECT_FALSE(card->is_lifted());
     EXPECT_EQ(card->get_position(), QPointF(20, 20));
     EXPECT_EQ(card->get_z_index(), 0);
     EXPECT_TRUE(global->game_log.contains("Dagger: begin dragging @"));
@@ -678,6 +682,31 @@ TEST_F(CardTest, AViewedCardSurvivesWhatHappensToItsPlace) {
     ASSERT_TRUE(bare->is_card_enlarged());
     EXPECT_TRUE(std::isfinite(bare->get_scale().x()));
     EXPECT_DOUBLE_EQ(bare->get_scale().x(), 1080.0 / 280.0);
+    click_at(QPointF(50, 50));
+    advance(0.5);
+    ASSERT_FALSE(bare->is_card_enlarged());
+
+    // Held on a phone and nudged less than the drag threshold: a drag has begun, and the view opens
+    // from where the card lies; afterwards the drag ends and the card is home again.
+    bare->draggable = true;
+    const QPointF from = center_of(bare);
+    input().mouse_move(from);
+    input().mouse_press(from);
+    input().mouse_move(from + QPointF(12, 0));
+    tree().step_frame();
+    ASSERT_TRUE(bare->is_dragging);
+    advance(0.3);
+    ASSERT_TRUE(bare->is_card_enlarged());
+    EXPECT_EQ(bare->view_save().parent.data(), board);
+    input().mouse_release(from + QPointF(12, 0));
+    advance(0.3);
+    EXPECT_TRUE(bare->is_card_enlarged());
+    click_at(QPointF(50, 50));
+    advance(0.5);
+    EXPECT_FALSE(bare->is_card_enlarged());
+    EXPECT_FALSE(bare->is_dragging);
+    EXPECT_EQ(bare->get_parent(), board);
+    EXPECT_EQ(bare->get_position(), QPointF(900, 300));
 }
 
 // ---- Double click in an inventory ----
@@ -771,6 +800,7 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     auto* path = qobject_cast<core::DrawPath*>(board->get_node_or_null("DrawPath"));
     ASSERT_NE(path, nullptr);
     EXPECT_GE(path->get_point_count(), 2);
+    const QPointF end = path->position_at(path->get_length());  // the path goes with the flight
     EXPECT_EQ(card->get_parent(), board);
     EXPECT_EQ(card->area2D()->get_collision_mask(), 0u);
     advance(0.5);
@@ -778,7 +808,6 @@ TEST_F(CardTest, ADrawnLootCardRidesTheBoardsPathToTheHero) {
     EXPECT_GT(card->get_scale().x(), loot::Loot::DRAW_START_SCALE);
     advance(0.55);
     EXPECT_DOUBLE_EQ(card->get_scale().x(), loot::Loot::DRAW_END_SCALE);
-    const QPointF end = path->position_at(path->get_length());
     EXPECT_NEAR(card->get_position().x() + 300 * 0.75, end.x(), 1e-6);
     EXPECT_NEAR(card->get_position().y() + 412.5 * 0.75, end.y(), 1e-6);
     EXPECT_FALSE(t.is_done());
@@ -802,6 +831,9 @@ TEST_F(CardTest, TheLootBaseAndTheFlightPathBuildFromTheirScenes) {
     for (const char* anim : {"Green", "Red", "RESET"}) EXPECT_TRUE(glow->has_animation(anim)) << anim;
     EXPECT_TRUE(loot_base->is_in_group("Loot"));
     EXPECT_TRUE(loot_base->is_in_group("Card"));
+    EXPECT_TRUE(loot_base->is_type({"Weapon", "Loot"}, {"Card"}));
+    EXPECT_FALSE(loot_base->is_type({"Loot"}, {"Card", "Skill"}));
+    EXPECT_FALSE(loot_base->is_type({}, {"Loot"}));  // no family named: nothing matches
     made.release()->free();
 
     core::DrawPath* path = core::DrawPath::make_under(board);
@@ -887,6 +919,21 @@ TEST_F(CardTest, AHeldCardGlowsGreenOverATargetThatTakesItAndRedOverOneThatDoesN
     advance(Card::PLACE_DUR + 0.1);
     // Back in the hand and unlit.
     EXPECT_EQ(ring_pixels(render(), reddish), 0);
+
+    // Viewed: shown whole in the middle of the screen, over everything else.
+    input().mouse_move(center_of(cards[1]));
+    input().mouse_press(center_of(cards[1]), Qt::RightButton);
+    input().mouse_release(center_of(cards[1]), Qt::RightButton);
+    advance(Card::PLACE_DUR + 0.1);
+    const QImage viewed = render();
+    keep(viewed, "card_view");
+    const QRect shown = cards[1]->get_global_rect().toRect();
+    EXPECT_NEAR(shown.center().x(), 960, 1);
+    EXPECT_EQ(shown.height(), 825);
+    EXPECT_LT(count_not(viewed, shown.adjusted(40, 40, -40, -40), QColor(28, 30, 36), 8),
+              shown.width() * shown.height());
+    EXPECT_GT(count_not(viewed, shown.adjusted(40, 40, -40, -40), QColor(28, 30, 36), 8),
+              shown.width() * shown.height() / 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/SceneRegistry.h"
 #include "engine/Sprite.h"
 #include "heroes/Hero.h"
+#include "heroes/HeroEffect.h"
 #include "scoring/PlayerData.h"
 #include "support/DrawWorld.h"
 
@@ -144,4 +145,34 @@ TEST_F(HeroLook, AMaterialOnTheRenderedFigureTakesAllOfIt) {
     const QImage after = render();
     keep(after, QStringLiteral("hero_figure_greyscale"));
     EXPECT_EQ(colourful(after), 0);
+}
+
+TEST_F(HeroLook, StatUpEffectsOverTheFigure) {
+    const char* paths[] = {"Effects/LevelUp", "Effects/Heal", "Effects/StatGlow"};
+    QList<QRect> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto* h =
+            qobject_cast<Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/DwarfMiner")));
+        ASSERT_NE(h, nullptr);
+        h->set_name(QStringLiteral("Dwarf%1").arg(i));
+        deck->add_child(h);
+        h->show();
+        const QPointF feet(320 + i * 640, 800);
+        h->place_hero(feet);
+        auto* fx =
+            qobject_cast<heroes::HeroEffect*>(engine::SceneRegistry::instance(QLatin1String(paths[i])));
+        ASSERT_NE(fx, nullptr);
+        fx->set_sound({});
+        h->add_child(fx);
+        fx->set_global_position(feet - QPointF(0, 0.458 * Hero::FIGURE_H / 2));
+        boxes.append(QRectF(feet - QPointF(60, 0.458 * Hero::FIGURE_H / 2 + 60), QSizeF(120, 120)).toRect());
+    }
+    const QImage before = render();
+    advance(0.35);
+    const QImage during = render();
+    keep(during, QStringLiteral("hero_stat_up_effects"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_GT(brightness(during, boxes[i]), brightness(before, boxes[i]) + 10.0);
+    }
 }

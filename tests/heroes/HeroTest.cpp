@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "core/Card.h"
 #include "core/Deck.h"
 #include "core/ScrollPopup.h"
 #include "engine/Light2D.h"
@@ -469,4 +470,20 @@ TEST_F(HeroModel, CopyHoldsOnlyTheCardsTheHeroHoldsNow) {
     EXPECT_EQ(copy->inventory()->get_node_or_null(QStringLiteral("Torch")), nullptr);
     EXPECT_NE(copy->portrait(), nullptr);
     copy->free();
+}
+
+TEST_F(HeroModel, ShownCardsOfAFallenHeroOnlyGoToTabsAndTokens) {
+    Hero* h = make_party({QStringLiteral("Rogue")}).first();
+    hero_fixtures::PassiveLoot* dagger =
+        give_loot(h, QStringLiteral("Dagger"), {QStringLiteral("Weapon"), QStringLiteral("agility")}, {});
+    dagger->add_to_group(QStringLiteral("Card"));
+    h->hide();
+    EXPECT_FALSE(dagger->is_visible());
+    EXPECT_EQ(dagger->area2D()->get_collision_mask(), core::CardMask::NONE);
+    h->show();
+    EXPECT_TRUE(dagger->is_visible());
+    EXPECT_EQ(dagger->area2D()->get_collision_mask(), core::CardMask::IN_PLAY);
+    h->is_dead = true;
+    h->show();
+    EXPECT_EQ(dagger->area2D()->get_collision_mask(), core::CardMask::INCAPACITATED);
 }

@@ -522,7 +522,64 @@ def portrait_locked(doc):
     return doc
 
 
+# ---- Stat-up effects (256 x 256, drawn light so the effect's tint shows) --------------------------
+
+def effect_level_up(doc):
+    """An ability raised: a golden burst with three chevrons climbing through it."""
+    burst = doc.radial('lvl-burst', [(0, '#fffbe0', 0.95), (0.35, '#ffd04a', 0.7), (1, '#e0662a', 0.0)])
+    doc.add(circle(128, 128, 124, fill=burst))
+    rays = []
+    for i in range(12):
+        a = math.radians(i * 30 + 15)
+        r0, r1, w = 40, 120 if i % 2 else 96, 0.12
+        pts = [(128 + r0 * math.cos(a - w), 128 + r0 * math.sin(a - w)), (128 + r1 * math.cos(a), 128 + r1 * math.sin(a)),
+               (128 + r0 * math.cos(a + w), 128 + r0 * math.sin(a + w))]
+        rays.append(path('M' + ' L'.join('%s %s' % (f(x), f(y)) for x, y in pts) + ' Z', fill='#fff4c0',
+                         extra=' opacity="0.75"'))
+    doc.add(''.join(rays))
+    gold = metal_fill(doc, 'lvl-gold', GOLD)
+    for i, y in enumerate((176, 136, 96)):
+        doc.add(ol('M84 %s L128 %s L172 %s L172 %s L128 %s L84 %s Z' % (f(y), f(y - 40), f(y), f(y + 22), f(y - 18), f(y + 22)),
+                   gold, 4))
+    return doc
+
+
+def effect_heal(doc):
+    """Wounds closing: a soft green-white glow with crosses of light rising."""
+    glow = doc.radial('heal-glow', [(0, '#f4fff0', 0.9), (0.45, '#8fe08a', 0.55), (1, '#2a8f48', 0.0)])
+    doc.add(circle(128, 128, 124, fill=glow))
+    cross = doc.linear('heal-cross', [(0, '#ffffff'), (1, '#bff0b8')])
+    for (x, y, k) in ((128, 128, 1.0), (70, 170, 0.45), (186, 160, 0.5), (92, 72, 0.35), (176, 80, 0.4)):
+        a, b = 14 * k, 44 * k
+        pts = [(x - a, y - b), (x + a, y - b), (x + a, y - a), (x + b, y - a), (x + b, y + a), (x + a, y + a),
+               (x + a, y + b), (x - a, y + b), (x - a, y + a), (x - b, y + a), (x - b, y - a), (x - a, y - a)]
+        d = 'M' + ' L'.join('%s %s' % (f(px), f(py)) for px, py in pts) + ' Z'
+        doc.add(ol(d, cross, 4 * k + 1))
+    return doc
+
+
+def effect_stat_glow(doc):
+    """Any other stat: a warm ring of light and a scatter of sparks, white so the scene tints it."""
+    ring = doc.radial('glow-ring', [(0, '#ffffff', 0.0), (0.55, '#ffffff', 0.2), (0.7, '#fff4dc', 1.0),
+                                    (0.8, '#fff4dc', 1.0), (0.9, '#ffe0a0', 0.4), (1, '#ffe0a0', 0.0)])
+    doc.add(circle(128, 128, 124, fill=ring))
+    rng = random.Random(91)
+    for _ in range(14):
+        a = rng.uniform(0, 2 * math.pi)
+        r = rng.uniform(60, 112)
+        x, y, k = 128 + r * math.cos(a), 128 + r * math.sin(a), rng.uniform(5, 11)
+        doc.add(path('M' + ' L'.join('%s %s' % (f(px), f(py)) for px, py in star_points(x, y, k, k * 0.3, 4)) + ' Z',
+                     fill='#ffffff', extra=' opacity="%s"' % f(rng.uniform(0.6, 1.0))))
+    return doc
+
+
 def write_all(write, out):
+    write(out, 'effects/level_up.svg', effect_level_up(Doc(256, 256, 'level up effect')),
+          'Stat-up effect: an ability raised, a golden burst with climbing chevrons')
+    write(out, 'effects/heal.svg', effect_heal(Doc(256, 256, 'heal effect')),
+          'Stat-up effect: health regained, a green-white glow with rising crosses')
+    write(out, 'effects/stat_glow.svg', effect_stat_glow(Doc(256, 256, 'stat glow effect')),
+          'Stat-up effect: any other stat, a white ring of light and sparks (tinted by its scene)')
     write(out, 'heroes/portraits/portrait_skull.svg', portrait_skull(Doc(PW, PH, 'fallen hero portrait')),
           'Portrait of a hero with no health left: a skull on cold stone')
     write(out, 'heroes/portraits/locked.svg', portrait_locked(Doc(PW, PH, 'locked hero portrait')),
