@@ -179,6 +179,31 @@ TEST_F(HeroDamageTest, ADeathLetsGoOfEverythingItLeftPending) {
     EXPECT_FALSE(waiting.is_pending());
 }
 
+TEST_F(HeroDamageTest, ARestingHeroTakesTheLootOfAComradeFallenInTheSameRoom) {
+    auto* crypt = add<engine::Node>(root(), "Crypt");
+    auto* hall = add<engine::Node>(root(), "Hall");
+    for (Hero* h : party) h->set_maproom(crypt);
+    give_loot(party[1], "Dagger", {"Weapon"}, nullptr);
+    give_loot(party[1], "Rope", {"Equipment"}, nullptr);
+    give_loot(party[2], "Tonic", {"Potion"}, nullptr);
+    party[1]->health = 0;
+    party[1]->is_dead = true;
+    party[2]->health = 0;
+    party[2]->is_dead = true;
+    party[2]->set_maproom(hall);
+    hero->resting = true;
+    HeroDamage::_check_corpses(*hero);
+    EXPECT_EQ(hero->inventory()->get_children().size(), 2u);
+    EXPECT_EQ(party[1]->inventory()->get_children().size(), 0u);
+    EXPECT_EQ(party[2]->inventory()->get_children().size(), 1u);
+    EXPECT_TRUE(prints().contains(hero->get_name() + " took loot from " + party[1]->get_name()));
+    // Not while on the move.
+    party[2]->set_maproom(crypt);
+    hero->resting = false;
+    HeroDamage::_check_corpses(*hero);
+    EXPECT_EQ(party[2]->inventory()->get_children().size(), 1u);
+}
+
 TEST_F(HeroDamageTest, TheHurtReactionIsTimedToTheLatencyAndEndsWhenItsAnimationIsReplaced) {
     for (const auto& [latency, sound_at, anim_at] :
          {std::tuple{0.3, 0.0, 0.2}, std::tuple{0.05, 0.05, 0.0}, std::tuple{0.1, 0.0, 0.0}}) {

@@ -73,6 +73,17 @@ TEST_F(DamageTokenTest, ArmourDraggedOntoTheTokenLessensItAndAtZeroEndsTheWait) 
     }
 }
 
+TEST_F(DamageTokenTest, ADoubleClickedShieldIsUsedOnThePendingDamage) {
+    add<engine::CanvasItem>(root(), "GameBoard");
+    auto* shield = guard_card(hero, QStringLiteral("Shield Scroll"), {QStringLiteral("Scroll")});
+    const engine::Task<> t = start(4, false);
+    click(shield);
+    click(shield);
+    finish(t);
+    EXPECT_EQ(shield->uses, 1);
+    EXPECT_EQ(hero->health, 6);
+}
+
 TEST_F(DamageTokenTest, HenchmenBlockOnlyAttacksAndTheFirstRefusalExplainsWhy) {
     auto* henchman = guard_card(hero, QStringLiteral("Hired Sword"), {QStringLiteral("Henchmen")});
     // A trap: the henchman is refused, once with the hint, and flies back.
