@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "core/Card.h"
+#include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
+#include "core/LootDeck.h"
 #include "core/ScrollPopup.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
@@ -20,6 +22,7 @@
 #include "heroes/DamageToken.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroChecks.h"
+#include "heroes/HeroInventory.h"
 #include "heroes/HitEffect.h"
 #include "loot/Loot.h"
 #include "scoring/GameScore.h"
@@ -560,6 +563,37 @@ void HeroDamage::_check_corpses(Hero& hero) {
             hero.inventory()->add_child(card);
         }
     }
+}
+
+engine::Task<> HeroDamage::power_up(Hero& hero, int level) {
+    const QPointer<Hero> self(&hero);
+    const QString primary = hero.ability_order.value(0);
+    for (int i = 0; i < 3; ++i) {
+        const QString ability = hero.ability_order.value(i);
+        if (ability.isEmpty()) continue;
+        const int target = i == 0 ? level + 3 : level;
+        if (hero.stat(ability) < target) hero.setProperty(ability.toLatin1(), target);
+    }
+    const int steps = level - std::max(hero.dungeon_level(), 2);
+    for (int i = 0; i < steps; ++i)
+        co_await hero.modify_stat(QStringLiteral("vitality"), 1, QStringLiteral("Impact"), false);
+    if (!self) co_return;
+
+    core::Global* g = hero.global();
+    auto* game = g ? qobject_cast<core::Game*>(g->get_game()) : nullptr;
+    QList<QPointer<engine::Node>> weapons;
+    if (game && !primary.isEmpty())
+        for (engine::Node* deck : {static_cast<engine::Node*>(game->specialty_deck()),
+                                   static_cast<engine::Node*>(game->loot_deck())})
+            for (engine::Node* c : cards_of(deck))
+                if (c->is_in_group(QStringLiteral("Weapon")) && c->is_in_group(primary)) weapons.append(c);
+    while (self && !weapons.isEmpty() && hero.get_weapon_damage() < level) {
+        const QPointer<engine::Node> card = weapons.takeLast();
+        if (!card) continue;
+        co_await HeroInventory::add_to_inventory(hero, card);
+        co_await engine::next_frame();
+    }
+    if (self && g && g->has_method("change_active_hero")) g->call("change_active_hero", {hero.num});
 }
 
 }  // namespace heroes

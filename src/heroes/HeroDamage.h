@@ -45,6 +45,8 @@ public:
     static engine::Task<> awaken(Hero& hero);
     static engine::Task<bool> untangle(Hero& hero);
     static void _check_corpses(Hero& hero);
+    // The debug level skip: abilities, vitality and weapons raised to suit `level`.
+    static engine::Task<> power_up(Hero& hero, int level);
 
     // The prestige a death costs (0 or less).
     static int death_penalty(int dungeon_level, bool campaign);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/Deck.h"
 #include "damage_fixtures.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
@@ -202,6 +203,30 @@ TEST_F(HeroDamageTest, ARestingHeroTakesTheLootOfAComradeFallenInTheSameRoom) {
     hero->resting = false;
     HeroDamage::_check_corpses(*hero);
     EXPECT_EQ(party[2]->inventory()->get_children().size(), 1u);
+}
+
+TEST_F(HeroDamageTest, APowerUpRaisesTheAbilitiesAndTakesWeaponsOfThePrimaryOne) {
+    const QString primary = hero->ability_order.value(0), second = hero->ability_order.value(1);
+    ASSERT_FALSE(primary.isEmpty());
+    QList<engine::Node*> weapons;
+    for (int i = 0; i < 3; ++i) {
+        auto* w = new hero_fixtures::PassiveLoot;
+        w->title = QStringLiteral("Blade %1").arg(i);
+        w->add_to_group("Weapon");
+        w->add_to_group(i == 1 ? second : primary);
+        game->specialty_deck()->add_child(w);
+        weapons.append(w);
+    }
+    const int vitality = hero->vitality;
+    finish(HeroDamage::power_up(*hero, 4));
+    close_popups();
+    EXPECT_GE(hero->stat(primary), 7);
+    EXPECT_GE(hero->stat(second), 4);
+    EXPECT_EQ(hero->vitality, vitality + 2);
+    // Only the primary ability's weapons, the last found first.
+    ASSERT_EQ(hero->inventory()->get_children().size(), 2u);
+    EXPECT_EQ(hero->inventory()->get_children()[0], weapons[2]);
+    EXPECT_EQ(hero->inventory()->get_children()[1], weapons[0]);
 }
 
 TEST_F(HeroDamageTest, TheHurtReactionIsTimedToTheLatencyAndEndsWhenItsAnimationIsReplaced) {
