@@ -7,6 +7,9 @@
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Storage.h"
+#include "heroes/Dice.h"
+#include "heroes/DieButton.h"
+#include "heroes/HeroChecks.h"
 #include "scoring/GameScore.h"
 #include "scoring/GameStats.h"
 
@@ -227,6 +230,46 @@ TEST_F(HeroDamageTest, APowerUpRaisesTheAbilitiesAndTakesWeaponsOfThePrimaryOne)
     ASSERT_EQ(hero->inventory()->get_children().size(), 2u);
     EXPECT_EQ(hero->inventory()->get_children()[0], weapons[2]);
     EXPECT_EQ(hero->inventory()->get_children()[1], weapons[0]);
+}
+
+TEST_F(HeroDamageTest, AFailedStruggleWithASnareCostsItsDamageAndAPassFreesTheHero) {
+    auto* combat = add<engine::Node>(root(), "Combat");
+    hero->set_fighting(combat);
+    hero->health = 6;
+    hero->vitality = 6;
+    hero->is_ensnared = QVariantMap{{"ability", "agility"}, {"mod", 0}, {"dmg", 3}};
+    for (const bool passes : {false, true}) {
+        SCOPED_TRACE(passes);
+        engine::Task<bool> tries = HeroDamage::untangle(*hero);
+        advance(0.1);
+        close_popups();
+        heroes::Dice* die = heroes::HeroChecks::pending_d10(*hero);
+        ASSERT_NE(die, nullptr);
+        die->die_roll = passes ? 1 : 10;
+        die->update_num(0);
+        click(die->button("Accept"));
+        advance(0.2);
+        close_popups();
+        // The die has gone from over the figure.
+        ASSERT_TRUE(run_until([&] { return heroes::HeroChecks::pending_d10(*hero) == nullptr; }));
+        advance(0.5);
+        close_popups();
+        if (!passes) {
+            DamageTokenBase* token = token_of(hero);
+            ASSERT_NE(token, nullptr);
+            EXPECT_TRUE(token->is_in_group("unblockable"));
+            EXPECT_EQ(token->get_amount(), 3);
+            click(token);
+        }
+        ASSERT_TRUE(run_until([&] { return !tries.is_pending(); }));
+        EXPECT_EQ(tries.result(), passes);
+        EXPECT_EQ(hero->health, 3);
+        EXPECT_EQ(HeroDamage::is_incapacitated(*hero), !passes);
+    }
+    // Free already: nothing to struggle with.
+    const engine::Task<bool> again = HeroDamage::untangle(*hero);
+    EXPECT_TRUE(again.is_done());
+    EXPECT_FALSE(again.result());
 }
 
 TEST_F(HeroDamageTest, TheHurtReactionIsTimedToTheLatencyAndEndsWhenItsAnimationIsReplaced) {
