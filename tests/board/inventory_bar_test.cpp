@@ -7,6 +7,7 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "engine/SceneRegistry.h"
+#include "frontend/Hints.h"
 #include "heroes/Hero.h"
 #include "loot/Loot.h"
 #include "scoring/PlayerData.h"
@@ -220,6 +221,28 @@ TEST_F(InventoryBarTest, AViewedCardWaitsForTheNextLayoutAndAnUnknownTypeIsLeftO
     EXPECT_DOUBLE_EQ(viewed->get_global_position().x(),
                      bar->slot_for("Weapon")->get_global_position().x() + 84 - 9 + 153);
     take_errors();
+}
+
+TEST_F(InventoryBarTest, TheExpandHintComesAtTheFirstLayoutThatFits) {
+    add<frontend::Hints>(global, "Hints");
+    int hints = 0;
+    QObject::connect(global, &engine::Node::child_entered_tree, [&](engine::Node* n) {
+        if (n->inherits("core::ScrollPopup")) ++hints;
+    });
+    InventoryBar* bar = make_bar(false);
+    // Twelve weapons expanded overflow the bar: no hint yet.
+    for (int i = 0; i < 12; ++i) card(party[0], "Weapon", QStringLiteral("Sword%1").arg(i));
+    bar->slot_for("Weapon")->set_selected(true);
+    lay_out(bar);
+    EXPECT_EQ(hints, 0);
+    EXPECT_TRUE(bar->layout().overflow);
+    // Collapsed, nothing is stacked beyond a strip: the hint comes, once.
+    bar->slot_for("Weapon")->set_selected(false);
+    lay_out(bar);
+    close_popups();
+    lay_out(bar);
+    EXPECT_EQ(hints, 1);
+    EXPECT_TRUE(bar->hint_given);
 }
 
 TEST_F(InventoryBarTest, CardsOfASlainMonsterGoOnlyToTheHeroesItCredits) {
