@@ -1,6 +1,9 @@
 // One frame of the board at 1920x1080, software drawing into an image the way the window paints
-// (only what changed): 80 composed cards, 8 of them flying and turning, 3 particle emitters, 4 lights and two
-// dice turning; and the same with every card moving. Prints the median and 99th percentile.
+// (only what changed): 80 composed cards at the board's scale, 8 of them flying and turning (lifted over
+// the others, as a card in flight is), 3 particle emitters, 4 lights and two dice turning; the same with
+// smaller cards and with every card moving. Prints the median and 99th percentile of wall time, the
+// drawing thread's CPU time and the whole process's. DRAW_BENCH_PNG=DIR saves each case's last frame
+// there, beside the same frame drawn whole.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,9 +29,9 @@ namespace {
 
 constexpr int CARDS = 80;
 constexpr int FLYING = 8;
-// Cards 112 px wide at rest (the size the earlier figures were taken at), and at the board's scale (168 px).
-constexpr double SMALL_CARD = 112.0 / 600.0;
+// Cards at the board's scale (168 px wide at rest), and 112 px wide (the size of the first figures).
 constexpr double BOARD_CARD = 0.28;
+constexpr double SMALL_CARD = 112.0 / 600.0;
 
 struct Board {
     engine::SceneTree tree;
@@ -42,7 +45,7 @@ struct Board {
     double card_scale;
 
     // `card_scale`: cards at rest; flying ones grow to 1.67 times that as they are lifted.
-    explicit Board(bool smooth, double card_scale = SMALL_CARD) : card_scale(card_scale) {
+    explicit Board(bool smooth, double card_scale) : card_scale(card_scale) {
         canvas->set_smooth_turning(smooth);
         engine::Random::cosmetic().seed(7);
         auto* board = new engine::Sprite(engine::DemoScene::board_texture());
@@ -98,6 +101,7 @@ struct Board {
             engine::Sprite* s = cards[size_t(i * (CARDS / std::max(1, moving))) % cards.size()];
             const double ph = t * 1.3 + i;
             if (i < FLYING) {
+                s->set_z_index(1);  // a card in flight is lifted over the board
                 s->set_position(QPointF(960 + 700 * std::sin(ph * 0.7), 540 + 350 * std::sin(ph)));
                 s->set_rotation_degrees(std::fmod(t * 90 + i * 40, 360));
                 const double k = card_scale * (1.0 + 0.67 * (0.5 + 0.5 * std::sin(ph)));
@@ -120,9 +124,16 @@ double thread_cpu_ms() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Wall-clock frame times, and the drawing thread's own CPU time (which a busy machine disturbs
-// less; it leaves out the raster engine's helper threads).
-void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu) {
+double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall-clock frame times; the drawing thread's own CPU time (which a busy machine disturbs less);
+// and the whole process's, which counts any helper threads the raster engine hands work to.
+void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu,
+            std::vector<double>& all_cpu) {
     const auto at = [](std::vector<double>& v, double q) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
@@ -131,44 +142,66 @@ void report(benchmark::State& state, std::vector<double>& ms, std::vector<double
     state.counters["p99_ms"] = at(ms, 0.99);
     state.counters["cpu_median_ms"] = at(cpu, 0.5);
     state.counters["cpu_p99_ms"] = at(cpu, 0.99);
+    state.counters["proc_cpu_median_ms"] = at(all_cpu, 0.5);
 }
 
-void run(benchmark::State& state, int moving, bool smooth = true, double card_scale = SMALL_CARD) {
+// Kept out of line so that a profiler can count the measured frames alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measured_frame*').
+[[gnu::noinline]] void measured_frame(Board& board, int moving) {
+    board.step(moving);
+}
+
+void run(benchmark::State& state, const char* name, int moving, bool smooth = true,
+         double card_scale = BOARD_CARD) {
     Board board(smooth, card_scale);
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, all_cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = thread_cpu_ms();
-        board.step(moving);
+        const double c0 = thread_cpu_ms(), p0 = process_cpu_ms();
+        measured_frame(board, moving);
         cpu.push_back(thread_cpu_ms() - c0);
+        all_cpu.push_back(process_cpu_ms() - p0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    report(state, ms, cpu);
+    report(state, ms, cpu, all_cpu);
+    const QString dir = qEnvironmentVariable("DRAW_BENCH_PNG");
+    if (!dir.isEmpty()) {
+        board.frame.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        // The same frame drawn whole, to compare with the one painted piece by piece.
+        board.canvas->render().save(dir + QLatin1Char('/') + QLatin1String(name) +
+                                    QStringLiteral("_whole.png"));
+    }
 }
 
 void BM_BoardFrame(benchmark::State& state) {
-    run(state, FLYING);
+    run(state, "BoardFrame", FLYING);
 }
-void BM_BoardFrameAtBoardScale(benchmark::State& state) {
-    run(state, FLYING, true, BOARD_CARD);
+void BM_BoardFrameSmallCards(benchmark::State& state) {
+    run(state, "BoardFrameSmallCards", FLYING, true, SMALL_CARD);
 }
 void BM_BoardFrameAllMoving(benchmark::State& state) {
-    run(state, CARDS);
+    run(state, "BoardFrameAllMoving", CARDS);
+}
+void BM_BoardFrameAllMovingSmallCards(benchmark::State& state) {
+    run(state, "BoardFrameAllMovingSmallCards", CARDS, true, SMALL_CARD);
 }
 // Turning items sampled at the nearest pixel instead of bilinear.
 void BM_BoardFrameFastTurning(benchmark::State& state) {
-    run(state, FLYING, false);
-}
-void BM_BoardFrameAllMovingFastTurning(benchmark::State& state) {
-    run(state, CARDS, false);
+    run(state, "BoardFrameFastTurning", FLYING, false);
 }
 
-BENCHMARK(BM_BoardFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAtBoardScale)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAllMoving)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameFastTurning)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardFrameAllMovingFastTurning)->Iterations(600)->Unit(benchmark::kMillisecond);
+// DRAW_BENCH_FRAMES=N measures N frames instead (a profiler's short run).
+int frames(int n) {
+    const int asked = qEnvironmentVariableIntValue("DRAW_BENCH_FRAMES");
+    return asked > 0 ? asked : n;
+}
+
+BENCHMARK(BM_BoardFrame)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameSmallCards)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMoving)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameAllMovingSmallCards)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameFastTurning)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 
 namespace core {
 
+// Every card carries an area; a packed card must be able to rebuild it.
+GLOAM_REGISTER_CLASS(engine::Area, "collision_layer", "collision_mask", "monitoring", "input_pickable", "rect");
 GLOAM_REGISTER_CLASS(Card, "title", "type", "image_size", "srcfile", "viewable", "draggable",
                      "idle_position");
 

@@ -115,14 +115,15 @@ bool Game::rebuilding() const {
 void Game::_enter_tree() {
     const bool rebuilt = rebuilding();
     if (rebuilt) set_up_ = true;
+    const bool fresh = !set_up_;
+    set_up_ = true;  // a fresh run fills and shuffles once, not at every re-entry
+    // A bare instance of the class (no scene) has no decks to fill. The heroes are dealt with
+    // the decks, so the pool is taken after them.
+    if (fresh && !get_scene_file_path().isEmpty()) fill_decks(deck_file(get_scene_file_path()));
     avail_heroes_.clear();
     if (Deck* heroes = hero_deck())
         for (engine::Node* h : heroes->get_children()) avail_heroes_.emplace_back(h);
-    if (rebuilt || set_up_) return;
-    set_up_ = true;  // a fresh run fills and shuffles once, not at every re-entry
-    // A bare instance of the class (no scene) has no decks to fill.
-    if (!get_scene_file_path().isEmpty()) fill_decks(deck_file(get_scene_file_path()));
-    shuffle_for_new_run();
+    if (fresh) shuffle_for_new_run();
 }
 
 void Game::shuffle_for_new_run() {

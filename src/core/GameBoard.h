@@ -10,6 +10,11 @@ class GameBoard : public engine::CanvasItem {
 
 public:
     GameBoard();
+
+protected:
+    // While the board is shown, game time runs at the animation speed setting.
+    void _enter_tree() override;
+    void _exit_tree() override;
 };
 
 }  // namespace core

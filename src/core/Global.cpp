@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QSysInfo>
 
+#include "core/CallStack.h"
 #include "core/CardSorter.h"
+#include "core/LoadProgressBar.h"
 #include "core/ResourceQueue.h"
+#include "core/SaveGame.h"
+#include "core/ScrollPopup.h"
+#include "core/TextPopup.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioBus.h"
 #include "engine/AudioPlayer.h"
@@ -19,6 +26,7 @@
 #include "engine/GameView.h"
 #include "engine/InputDispatcher.h"
 #include "engine/InputEvent.h"
+#include "engine/Label.h"
 #include "engine/Light2D.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -43,7 +51,7 @@ using engine::Storage;
 using engine::Value;
 
 GLOAM_REGISTER_CLASS(Global, "campaign", "active_hero", "dungeon_level", "difficulty", "seeded",
-                     "initialized", "dieError");
+                     "initialized", "dieError", "hero_paths");
 GLOAM_REGISTER_SCENE("Global/Global", Global);
 
 namespace {
@@ -182,7 +190,9 @@ QVariantList Global::get_heroes_list() const {
     return out;
 }
 
-double Global::linear_to_db(double linear) { return engine::AudioBus::linear_to_db(linear); }
+double Global::linear_to_db(double linear) {
+    return engine::AudioBus::linear_to_db(linear);
+}
 
 QImage Global::scale_texture(const QImage& image, QPointF scale, int max_px) {
     return engine::MouseCursors::scale_image(image, scale, max_px);
@@ -206,7 +216,6 @@ constexpr double SPECIAL_PRESS_SECONDS = 7.0;
 constexpr int DECORATIVE_LIGHT_BIT = 9;
 constexpr double LIGHT_ON_SECONDS = 0.5;
 constexpr double LIGHT_OFF_SECONDS = 1.2;
-constexpr int PROGRESS_BAR_Z = 120;
 
 QString& os_name_override() {
     static QString name;
@@ -261,6 +270,22 @@ ResourceQueue* Global::resource_queue() const {
     return qobject_cast<ResourceQueue*>(get_node_or_null(QStringLiteral("ResourceQueue")));
 }
 
+engine::Task<bool> Global::save_game(bool restore_ptrs) {
+    return SaveGame::save_game(*this, restore_ptrs);
+}
+
+engine::Task<bool> Global::load_game(bool rmSave) {
+    return SaveGame::load_game(*this, rmSave);
+}
+
+void Global::reset_unsaved_state() {
+    sfx_queue.clear();
+    gpu_particles.clear();
+    light2ds.clear();
+    game_log.clear();
+    game_over = false;
+}
+
 engine::Node* Global::get_game() const {
     engine::Node* first = get_child_count() > 0 ? get_child(0) : nullptr;
     return first && first->get_name() == QLatin1String("Game") ? first : nullptr;
@@ -310,8 +335,9 @@ engine::Task<> Global::start_up() {
     cursors_.set_mouse_visible(false);
 
     ResourceQueue* queue = resource_queue();
-    const bool has_save = Storage::exists(Storage::user_path(QLatin1String(SAVE_FILE))) &&
-                          !Storage::is_dir(Storage::user_path(QLatin1String(SAVE_FILE)));
+    // A save cut off in its swap last time is settled before anyone looks for one.
+    SaveGame::recover_all();
+    const bool has_save = SaveGame::savefile_exists(QLatin1String(SAVE_FILE));
     const QString board = QStringLiteral("GameBoard/GameBoard");
     for (const char* p : {"GameBoard/Title", "Scoring/PlayerData", "GameMenu/Settings", "GameMenu/GameMenu",
                           "GameMenu/CampaignMenu", "Global/TopEdge"})
@@ -392,14 +418,9 @@ engine::Task<LoadedScene> Global::get_resource(QString path, bool block_thread, 
         while (!queue->is_ready(path) && !engine::ResourceLoader::instance().has_cached(path) &&
                !queue->has_failed(path) && queue->get_stage_count(path) > 0) {
             if (block_thread && !bar) {
+                // The shared loading bar takes num_scenes as its maximum when it enters the tree.
                 num_scenes = queue->get_stage_count(path);
-                bar = new engine::ProgressBar;
-                bar->set_name(QStringLiteral("ProgressBar"));
-                bar->set_max(num_scenes);
-                bar->set_size(QSizeF(600, 40));
-                bar->set_position(QPointF((engine::GameView::DESIGN_WIDTH - 600) / 2.0,
-                                          (engine::GameView::DESIGN_HEIGHT - 40) / 2.0));
-                bar->set_z_index(PROGRESS_BAR_Z);
+                bar = new LoadProgressBar;
                 get_tree()->root()->add_child(bar);
                 progress_bar_ = bar;
             }
@@ -458,8 +479,20 @@ void Global::_on_special_timeout() {
 
 QVariant Global::call_if_there(const QString& path, const QByteArray& method, const QVariantList& args) {
     engine::Node* n = get_tree() ? get_tree()->root()->get_node_or_null(path) : nullptr;
-    if (!n || !n->has_method(method)) return {};
+    if (!n || !n->has_method(method)) {
+        // The debug keys reach parts of the run that later pieces bring; say which one is missing.
+        if (DEBUG)
+            Log::warn(QStringLiteral("Debug key: %1 has no %2 in this build; nothing done")
+                          .arg(path, QString::fromLatin1(method)));
+        return {};
+    }
     return n->call(method, args);
+}
+
+void Global::quit() {
+    quit_requested_ = true;
+    emit quitting();
+    if (view_) QCoreApplication::quit();
 }
 
 void Global::_unhandled_input(engine::InputEvent& event) {
@@ -499,7 +532,13 @@ void Global::debug_keys(engine::InputEvent& event) {
     engine::Node* hero =
         active_hero >= 0 && active_hero < Heroes.size() ? Heroes[active_hero].data() : nullptr;
     auto hero_call = [&](const QByteArray& method, const QVariantList& args) {
-        if (hero && hero->has_method(method)) hero->call(method, args);
+        if (hero && hero->has_method(method))
+            hero->call(method, args);
+        else
+            Log::warn(
+                QStringLiteral("Debug key: %1 in this build; nothing done")
+                    .arg(hero ? QStringLiteral("the active hero has no %1").arg(QString::fromLatin1(method))
+                              : QStringLiteral("no active hero for %1").arg(QString::fromLatin1(method))));
     };
     if (event.is_action(QStringLiteral("ui_key_x"))) hero_call("modify_stat", {QStringLiteral("xp"), 5});
     if (event.is_action(QStringLiteral("ui_key_l"))) hero_call("modify_stat", {QStringLiteral("luck"), 10});
@@ -601,9 +640,51 @@ void Global::append_log(const QString& line) {
     game_log += line;
 }
 
-QString Global::display_log() {
-    Log::print(game_log);
-    return game_log;
+double Global::scroll_text_width(const QString& text, double max_width) {
+    const QFontMetricsF metrics(ScrollPopup::text_font());
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return std::min(max_width, widest + 10);
+}
+
+ScrollPopup* Global::scroll_popup(const QString& text, QPointF gpos, engine::Node* parent, bool exclusive,
+                                  double max_width, QPointF sc) {
+    auto* popup = new ScrollPopup;
+    popup->popup_exclusive = exclusive;
+    popup->set_z_index(ScrollPopup::Z_ORDER);
+    if (max_width > 0) {
+        popup->set_text(text, 0);
+        popup->set_label_width(scroll_text_width(text, max_width));
+    } else {
+        popup->set_text(text, 0);
+    }
+    (parent ? parent : this)->add_child(popup);
+    popup->set_scale(sc);
+    // The origin lets the popup centre itself.
+    if (!gpos.isNull()) popup->set_global_position(gpos);
+    popup->show();
+    return popup;
+}
+
+QString Global::print_call_stack(const engine::Node* card) {
+    QString line = card ? card->property("title").toString() : QString();
+    if (line.isEmpty() && card) line = card->get_name();
+    // Outermost first, ending with the direct caller of this function.
+    const QStringList callers = call_stack(1);
+    for (auto it = callers.crbegin(); it != callers.crend(); ++it) line += QStringLiteral("->") + *it;
+    Log::print(line);
+    return line;
+}
+
+TextPopup* Global::display_log() {
+    if (!get_tree()) return nullptr;
+    auto* popup = new TextPopup;
+    popup->align_end = true;
+    popup->set_text(game_log);
+    get_tree()->root()->add_child(popup);
+    popup->popup_centered();
+    return popup;
 }
 
 QString Global::get_hint(const QString& key) const {

@@ -28,6 +28,8 @@ class SceneTimer;
 namespace core {
 
 class ResourceQueue;
+class ScrollPopup;
+class TextPopup;
 
 // What Global::get_resource hands back: the loaded scene, and a new instance of it when asked.
 // A failed load has neither.
@@ -66,6 +68,8 @@ class Global : public engine::Node {
     Q_PROPERTY(double dieError MEMBER dieError)
     // The party, as nodes, for code that reaches the run by name.
     Q_PROPERTY(QVariantList Heroes READ get_heroes_list)
+    // The party as node paths, while a save is packed or rebuilt.
+    Q_PROPERTY(QStringList hero_paths MEMBER hero_paths)
     // Not saved.
     Q_PROPERTY(int num_scenes MEMBER num_scenes)
     Q_PROPERTY(bool game_over MEMBER game_over)
@@ -162,6 +166,11 @@ public:
     // The progress bar of the running get_resource (null when none shows).
     engine::ProgressBar* get_progress_bar() const { return progress_bar_; }
 
+    // Ends the program (the game menu's Exit Game, after the loader stopped): the window's event
+    // loop quits; without a window (tests, bots) only the request is noted and `quitting` emitted.
+    Q_INVOKABLE void quit();
+    bool is_quit_requested() const { return quit_requested_; }
+
     // ---- Input ----
     // The general input hook: sees every event after delivery.
     void on_input_event(engine::InputEvent* event);
@@ -179,9 +188,19 @@ public:
     // Plays the player unless effects crowd: one new effect per SFX_MIN_DELAY, SFX_QUEUE_MAX tracked.
     bool sfx_request(engine::AudioPlayer* player);
 
+    // Opens a parchment popup under the parent (this object when none) at a canvas position (the
+    // origin centres it); with max_width the text wraps at the smaller of it and its widest line
+    // plus 10. Exclusive popups stay until dismissed.
+    ScrollPopup* scroll_popup(const QString& text = {}, QPointF gpos = {}, engine::Node* parent = nullptr,
+                              bool exclusive = false, double max_width = 0, QPointF sc = QPointF(1, 1));
+    // The label width scroll_popup gives a text: the widest line plus 10, at most max_width.
+    static double scroll_text_width(const QString& text, double max_width);
+
     Q_INVOKABLE void append_log(const QString& line);
-    // Prints the whole log and returns it (the text popup that shows it is the popups' part).
-    Q_INVOKABLE QString display_log();
+    // Shows the whole log in a text popup at its last page, centred on the window.
+    Q_INVOKABLE TextPopup* display_log();
+    // Prints the card's title and the functions that called this, outermost first; returns the line.
+    QString print_call_stack(const engine::Node* card);
 
     Q_INVOKABLE QString get_hint(const QString& key) const;
     Q_INVOKABLE bool has_hint(const QString& key) const;
@@ -219,6 +238,14 @@ public:
     // The run's game scene (child 0 named "Game"), or null.
     engine::Node* get_game() const;
 
+    // ---- Saving and restoring (core/SaveGame) ----
+    // Completes with whether the save is in place; a failure is printed and the old save kept.
+    Q_INVOKABLE engine::Task<bool> save_game(bool restore_ptrs = false);
+    // Completes with whether the run was rebuilt; on failure the current run is kept.
+    Q_INVOKABLE engine::Task<bool> load_game(bool rmSave = true);
+    // The fields a restore resets: sound effects, particle and light tables, the log, game over.
+    void reset_unsaved_state();
+
     QStringList sfx_queue;
     // Emitters and lights with the amount or energy they had when first recorded.
     std::vector<std::pair<QPointer<engine::Node>, int>> gpu_particles;
@@ -227,6 +254,7 @@ public:
 
     // Run fields.
     QList<QPointer<engine::Node>> Heroes;
+    QStringList hero_paths;
     int campaign = 0;
     int active_hero = 0;
     int dungeon_level = 1;
@@ -260,8 +288,10 @@ private:
     engine::Event startup_finished_;
     bool started_ = false;
     bool show_title_ = false;
+    bool quit_requested_ = false;
 
 signals:
+    void quitting();
     void scene_loaded();
     void hero_added();
     void new_combat(engine::Node* combat);

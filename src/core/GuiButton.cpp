@@ -1,6 +1,7 @@
 #include "core/GuiButton.h"
 
 #include "core/Global.h"
+#include "core/UiArt.h"
 #include "engine/AudioPlayer.h"
 #include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
@@ -11,16 +12,14 @@ GLOAM_REGISTER_CLASS(GuiButton);
 GLOAM_REGISTER_SCENE("Global/GUI/GUIButton/GuiButton", GuiButton);
 
 GuiButton::GuiButton() {
-    const QString click = engine::Storage::generated_dir() + QStringLiteral("/sound/click.wav");
     hover_ = new engine::AudioPlayer;
     hover_->set_name(QStringLiteral("HoverSFX"));
-    hover_->set_stream(click);
-    hover_->set_volume_db(-12);
+    hover_->set_stream(ui_art::sound("hover"));
     hover_->set_bus(QStringLiteral("SFX"));
     add_child(hover_);
     click_ = new engine::AudioPlayer;
     click_->set_name(QStringLiteral("ButtonSFX"));
-    click_->set_stream(click);
+    click_->set_stream(ui_art::sound("button_press"));
     click_->set_bus(QStringLiteral("SFX"));
     add_child(click_);
     connect(this, &Button::button_down, this, [this] { play(click_); });

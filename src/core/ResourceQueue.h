@@ -39,6 +39,8 @@ public:
     engine::ResourcePtr get_resource(const QString& path);
     // Ends the worker: it finishes the stage it is in, and is joined.
     Q_INVOKABLE void stop();
+    // Whether the worker runs (false once stopped).
+    bool is_running() const { return running_; }
 
     // The finished-scene cache; screens drop their own entry when they no longer need it.
     bool cache_holds(const QString& path) const;

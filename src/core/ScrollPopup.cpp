@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/UiArt.h"
+#include "engine/AudioPlayer.h"
 #include "engine/GameView.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
 #include "engine/NinePatch.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "engine/Timer.h"
 #include "engine/Tween.h"
 
 namespace core {
@@ -15,39 +18,51 @@ namespace core {
 GLOAM_REGISTER_CLASS(ScrollPopup);
 GLOAM_REGISTER_SCENE("Global/GUI/ScrollPopup", ScrollPopup);
 
-static const char* PARCHMENT = "assets/art/common/textures/parchment.svg";
-
 ScrollPopup::ScrollPopup() {
     set_name(QStringLiteral("ScrollPopup"));
     set_z_index(Z_ORDER);
 
     body_ = new engine::NinePatch;
     body_->set_name(QStringLiteral("TextScroll"));
-    body_->set_texture_path(QString::fromLatin1(PARCHMENT));
-    body_->set_patch_margins(QMarginsF(24, 24, 24, 24));
+    body_->set_texture_path(QLatin1String(ui_art::SCROLL_BODY));
+    const double m = ui_art::SCROLL_MARGIN;
+    body_->set_patch_margins(QMarginsF(m, m, m, m));
     add_child(body_);
 
     label_ = new engine::Label;
     label_->set_name(QStringLiteral("Label"));
-    label_->set_font_family(QStringLiteral("EB Garamond"));
-    label_->set_font_size(30);
-    label_->set_font_color(QColor(0x3a, 0x24, 0x12));
+    label_->set_font_family(QLatin1String(FONT_FAMILY));
+    label_->set_font_size(FONT_PX);
+    label_->set_font_color(QColor(0x2b, 0x1d, 0x12));
     label_->set_autowrap(true);
     label_->set_position(QPointF(PAD_X, PAD_Y));
     body_->add_child(label_);
 
-    // The rolled end: a darker roll of the same parchment riding the unrolling edge.
-    auto* end = new engine::NinePatch;
-    end->set_name(QStringLiteral("RightEnd"));
-    end->set_texture_path(QString::fromLatin1(PARCHMENT));
-    end->set_patch_margins(QMarginsF(8, 8, 8, 8));
-    end->set_modulate(QColor(0xb0, 0x8a, 0x5a));
-    end_ = end;
-    add_child(end_);
+    // The rolls at both ends: the left one stays, the right one rides the unrolling edge.
+    auto roll = [this](const char* name) {
+        auto* r = new engine::NinePatch;
+        r->set_name(QLatin1String(name));
+        r->set_texture_path(QLatin1String(ui_art::SCROLL_ROLL));
+        r->set_patch_margins(QMarginsF(0, ui_art::ROLL_CAP, 0, ui_art::ROLL_CAP));
+        add_child(r);
+        return r;
+    };
+    left_ = roll("LeftEnd");
+    end_ = roll("RightEnd");
 
     for (engine::Control* c :
-         {static_cast<engine::Control*>(body_), static_cast<engine::Control*>(label_), end_})
+         {static_cast<engine::Control*>(body_), static_cast<engine::Control*>(label_), end_, left_})
         c->set_mouse_filter(MouseFilter::Ignore);
+
+    sfx_ = new engine::AudioPlayer;
+    sfx_->set_name(QStringLiteral("SFX"));
+    sfx_->set_stream(ui_art::sound("scroll_unroll"));
+    sfx_->set_bus(QStringLiteral("SFX"));
+    add_child(sfx_);
+    latency_ = new engine::Timer;
+    latency_->set_name(QStringLiteral("LatencyTimer"));
+    latency_->set_one_shot(true);
+    add_child(latency_);
 
     tween_ = new engine::Tween;
     tween_->set_name(QStringLiteral("Tween"));
@@ -59,6 +74,13 @@ ScrollPopup::ScrollPopup() {
     });
 }
 
+QFont ScrollPopup::text_font() {
+    engine::Label probe;
+    probe.set_font_family(QLatin1String(FONT_FAMILY));
+    probe.set_font_size(FONT_PX);
+    return probe.font();
+}
+
 void ScrollPopup::set_text(const QString& text, double max_width) {
     text_ = text;
     label_->set_autowrap(false);
@@ -67,7 +89,6 @@ void ScrollPopup::set_text(const QString& text, double max_width) {
     if (max_width > 0 && natural.width() > max_width) {
         label_->set_size(QSizeF(max_width, 0));
         label_->set_autowrap(true);
-        natural = label_->get_text_size();
         // Wrapped lines rarely fill the limit: the parchment hugs the widest one.
         const QStringList lines = label_->get_lines();
         label_->set_autowrap(false);
@@ -75,8 +96,25 @@ void ScrollPopup::set_text(const QString& text, double max_width) {
         natural = label_->get_text_size();
     }
     label_->set_size(natural);
-    body_->set_size(QSizeF(natural.width() + 2 * PAD_X, natural.height() + 2 * PAD_Y));
+    relayout();
+}
+
+void ScrollPopup::set_label_width(double width) {
+    label_->set_text(text_);
+    label_->set_autowrap(true);
+    label_->set_size(QSizeF(width, 0));
+    label_->set_size(QSizeF(width, label_->get_text_size().height()));
+    relayout();
+}
+
+void ScrollPopup::relayout() {
+    const QSizeF text = label_->get_size();
+    body_->set_size(QSizeF(text.width() + 2 * PAD_X, text.height() + 2 * PAD_Y));
     set_unroll(unroll_);
+}
+
+double ScrollPopup::unroll_duration() const {
+    return sfx_->get_length() > 0 ? sfx_->get_length() : UNROLL_SECONDS;
 }
 
 QString ScrollPopup::get_text() const {
@@ -95,8 +133,10 @@ void ScrollPopup::set_unroll(double u) {
     // rolled end riding the edge.
     set_size(QSizeF(w, full.height()));
     end_->set_size(QSizeF(END_WIDTH, full.height()));
-    end_->set_position(QPointF(w - END_WIDTH, 0));
-    end_->set_visible(unroll_ < 1.0);
+    // Rolled up, both rolls lie together at the left; the right one then rides the edge out.
+    end_->set_position(QPointF(std::max(0.0, w - END_WIDTH), 0));
+    left_->set_size(QSizeF(END_WIDTH, full.height()));
+    left_->set_position(QPointF(0, 0));
 }
 
 void ScrollPopup::place() {
@@ -124,7 +164,7 @@ static double audio_latency(const engine::Node* n) {
     return v.isValid() ? v.toDouble() : 0.0;
 }
 
-void ScrollPopup::_enter_tree() {
+void ScrollPopup::_ready() {
     if (started_) return;
     started_ = true;
     open();
@@ -132,14 +172,16 @@ void ScrollPopup::_enter_tree() {
 
 engine::Task<> ScrollPopup::open() {
     // The unrolling keeps step with its sound, which starts only after the output latency.
+    sfx_->play();
     const double latency = audio_latency(this);
     if (latency > 0) {
-        co_await engine::delay(this, latency);
+        latency_->start(latency);
+        co_await engine::signal(latency_, &engine::Timer::timeout);
     } else {
         co_await engine::next_frame();
     }
     place();
-    tween_->interpolate_property(this, "unroll", 0.0, 1.0, UNROLL_SECONDS);
+    tween_->interpolate_property(this, "unroll", 0.0, 1.0, unroll_duration());
     tween_->start();
     co_await tween_->finished_event();
     unrolled_ = true;
@@ -157,10 +199,25 @@ void ScrollPopup::_gui_input(engine::InputEvent& event) {
     }
 }
 
-// The parts of the parchment ignore the mouse, so leaving the popup is leaving its rectangle.
+// Leaving for a control on the parchment is not leaving: the hover moves from the popup to the
+// control in one step, so the check waits a frame to see where the pointer went.
 void ScrollPopup::_mouse_exited() {
-    if (popup_exclusive) return;
-    close();
+    hovered_ = false;
+    close_if_left();
+}
+
+void ScrollPopup::track_hover(engine::Control* child) {
+    connect(child, &engine::Control::mouse_entered, this, [this] { child_hovered_ = true; });
+    connect(child, &engine::Control::mouse_exited, this, [this] {
+        child_hovered_ = false;
+        close_if_left();
+    });
+}
+
+engine::Task<> ScrollPopup::close_if_left() {
+    if (popup_exclusive) co_return;
+    co_await engine::next_frame();
+    if (!hovered_ && !child_hovered_ && !popup_exclusive) close();
 }
 
 }  // namespace core

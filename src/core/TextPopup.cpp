@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
+#include "core/UiArt.h"
+#include "engine/GameView.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
 #include "engine/NinePatch.h"
@@ -17,8 +19,9 @@ TextPopup::TextPopup() {
     set_name(QStringLiteral("TextPopup"));
     back_ = new engine::NinePatch;
     back_->set_name(QStringLiteral("Back"));
-    back_->set_texture_path(QStringLiteral("assets/art/common/textures/parchment.svg"));
-    back_->set_patch_margins(QMarginsF(24, 24, 24, 24));
+    back_->set_texture_path(QLatin1String(ui_art::SHEET));
+    const double m = ui_art::SHEET_MARGIN;
+    back_->set_patch_margins(QMarginsF(m, m, m, m));
     back_->set_mouse_filter(MouseFilter::Ignore);
     add_child(back_);
     auto* mc = new engine::Control;
@@ -82,6 +85,19 @@ void TextPopup::_enter_tree() {
     back_->set_size(get_size());
 }
 
+void TextPopup::_unhandled_input(engine::InputEvent& event) {
+    if (is_visible() && event.is_action_pressed(QStringLiteral("ui_cancel"))) {
+        event.set_handled();
+        hide();
+    }
+}
+
+void TextPopup::popup_centered() {
+    set_position(QPointF((engine::GameView::DESIGN_WIDTH - get_size().width()) / 2,
+                         (engine::GameView::DESIGN_HEIGHT - get_size().height()) / 2));
+    show();
+}
+
 void TextPopup::_gui_input(engine::InputEvent& event) {
     using T = engine::InputEvent::Type;
     if (event.type == T::MouseButton && event.button == Qt::NoButton && event.wheel_steps != 0) {
@@ -89,6 +105,7 @@ void TextPopup::_gui_input(engine::InputEvent& event) {
             event.wheel_steps > 0 ? scroll_up() : scroll_down();
         event.set_handled();
     } else if (event.type == T::Drag) {
+        dragged_ = true;
         // Pulling the text down reveals earlier lines, as on a phone.
         drag_length += event.relative.y();
         const double h = line_height();
@@ -101,8 +118,12 @@ void TextPopup::_gui_input(engine::InputEvent& event) {
             drag_length += h;
         }
         event.set_handled();
+    } else if (event.type == T::MouseButton && event.button == Qt::LeftButton && event.pressed) {
+        dragged_ = false;
     } else if (event.type == T::MouseButton && event.button == Qt::LeftButton && !event.pressed) {
         drag_length = 0;
+        // A click that scrolled nothing puts the text away: the player is done reading.
+        if (!dragged_) hide();
     }
 }
 

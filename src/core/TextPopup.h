@@ -13,7 +13,7 @@ namespace core {
 
 // A parchment showing a long text a page at a time (the game log, the score rows). The wheel and
 // a vertical drag scroll it a line at a time; with align_end it opens on the last page. Hiding
-// frees it.
+// frees it; a plain click on it (one that scrolled nothing) and the menu key put it away.
 class TextPopup : public engine::Control {
     Q_OBJECT
     Q_PROPERTY(bool align_end MEMBER align_end)
@@ -33,6 +33,8 @@ public:
     double line_height() const;
     void scroll_up();
     void scroll_down();
+    // Centres the popup on the design screen (after it is in the tree and sized).
+    Q_INVOKABLE void popup_centered();
 
     engine::Label* text_label() const { return text_; }
 
@@ -42,6 +44,8 @@ public:
 protected:
     void _enter_tree() override;
     void _gui_input(engine::InputEvent& event) override;
+    // The menu key puts it away.
+    void _unhandled_input(engine::InputEvent& event) override;
 
 private:
     void show_page();
@@ -51,6 +55,7 @@ private:
     engine::Label* text_ = nullptr;
     QStringList lines_;
     int first_ = 0;
+    bool dragged_ = false;
 };
 
 }  // namespace core

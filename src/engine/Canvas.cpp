@@ -4,8 +4,14 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPainter>
+#include <QRegion>
+#include <QStyleOptionGraphicsItem>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "engine/CanvasItem.h"
+#include "engine/CanvasNodeItem.h"
 #include "engine/SceneTree.h"
 
 namespace engine {
@@ -13,6 +19,14 @@ namespace {
 
 constexpr size_t MAX_DIRTY_RECTS = 32;
 constexpr double MERGE_SLACK = 1.25;
+// How many frames an item that kept changing stays with the live items after its last change, and
+// how many frames the layer below waits before taking in items that came to rest.
+constexpr uint64_t LIVE_HOLD = 30;
+constexpr int RAISE_AFTER = 30;
+
+bool stacks_behind(const QGraphicsItem* child) {
+    return child->zValue() < 0 || (child->flags() & QGraphicsItem::ItemStacksBehindParent);
+}
 
 QHash<const SceneTree*, Canvas*>& canvases() {
     static QHash<const SceneTree*, Canvas*> map;
@@ -112,29 +126,115 @@ void Canvas::sync() {
     }
 }
 
-void Canvas::mark_dirty(const QRectF& r) {
+void Canvas::mark_dirty(const QRectF& r, CanvasNodeItem* cause) {
+    if (cause && cause->dirty_at != render_no_) {
+        // Changed in two frames running: it is moving, and goes to the live items for a while.
+        cause->dirty_streak = cause->dirty_at + 1 == render_no_ ? cause->dirty_streak + 1 : 1;
+        cause->dirty_at = render_no_;
+        if (cause->dirty_streak >= 2) cause->live_until = render_no_ + LIVE_HOLD;
+    }
     if (all_dirty_ || r.isEmpty()) return;
     QRectF add = r.adjusted(-1, -1, 1, 1) & QRectF(0, 0, WIDTH, HEIGHT);
     if (add.isEmpty()) return;
+    bool below = !cause || below_split_ < 0 || cause->first_index < 0 || cause->first_index < below_split_;
     // Merge with an overlapping rectangle only when little that did not change joins in, so that
     // a few cards flying apart stay a few small rectangles.
     auto area = [](const QRectF& a) { return a.width() * a.height(); };
     for (size_t i = 0; i < dirty_.size();) {
-        const QRectF both = dirty_[i] | add;
-        if (dirty_[i].intersects(add) && area(both) <= MERGE_SLACK * (area(dirty_[i]) + area(add))) {
+        const QRectF both = dirty_[i].rect | add;
+        if (dirty_[i].rect.intersects(add) &&
+            area(both) <= MERGE_SLACK * (area(dirty_[i].rect) + area(add))) {
             add = both;
+            below = below || dirty_[i].below;
             dirty_.erase(dirty_.begin() + long(i));
             i = 0;
         } else {
             ++i;
         }
     }
-    dirty_.push_back(add);
+    dirty_.push_back({add, below});
     if (dirty_.size() > MAX_DIRTY_RECTS) {
-        QRectF all;
-        for (const QRectF& d : dirty_) all |= d;
+        Dirty all{{}, false};
+        for (const Dirty& d : dirty_) {
+            all.rect |= d.rect;
+            all.below = all.below || d.below;
+        }
         dirty_.assign(1, all);
     }
+}
+
+Canvas::Order Canvas::place_items(uint64_t now) {
+    Order order;
+    order.split = INT_MAX;
+    order.hash = 0xcbf29ce484222325ull;
+    tops_.clear();
+    for (QGraphicsItem* item : scene_->items(Qt::AscendingOrder))
+        if (!item->parentItem()) tops_.push_back(item);
+    // The scene sorts by z only when its own event loop turn comes; stack by it here.
+    std::stable_sort(tops_.begin(), tops_.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return a->zValue() < b->zValue();
+    });
+    // Places in the order painting visits them (children stacked behind first, as the scene does);
+    // an item that keeps changing takes its whole subtree live with it.
+    const auto visit = [&](const auto& self, QGraphicsItem* item, bool parent_live) -> void {
+        auto* n = dynamic_cast<CanvasNodeItem*>(item);
+        if (!n) {
+            order.foreign = true;  // not a node's item: the layers know nothing of it
+            return;
+        }
+        const bool live = parent_live || n->live_until >= now;
+        n->first_index = order.count;
+        const QList<QGraphicsItem*> children = item->childItems();
+        qsizetype i = 0;
+        for (; i < children.size() && stacks_behind(children[i]); ++i) self(self, children[i], live);
+        n->paint_index = order.count++;
+        order.hash = (order.hash ^ reinterpret_cast<uintptr_t>(item)) * 0x100000001b3ull;
+        for (; i < children.size(); ++i) self(self, children[i], live);
+        n->last_index = order.count - 1;
+        if (live && !parent_live) order.split = std::min(order.split, n->first_index);
+    };
+    for (QGraphicsItem* top : tops_) visit(visit, top, false);
+    order.split = std::min(order.split, order.count);
+    return order;
+}
+
+void Canvas::paint_places(QPainter& p, const QRegion& area, int from, int to) const {
+    if (from >= to || area.isEmpty()) return;
+    p.setClipRegion(area);
+    const QRectF exposed(area.boundingRect());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = exposed;
+    const auto paint = [&](const auto& self, QGraphicsItem* item) -> void {
+        if (!item->isVisible()) return;
+        const auto* n = static_cast<const CanvasNodeItem*>(item);
+        if (n->last_index < from || n->first_index >= to) return;
+        const QList<QGraphicsItem*> children = item->childItems();
+        const bool clips = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
+        const auto paint_children = [&](qsizetype begin, qsizetype end) {
+            if (begin >= end) return;
+            if (clips) {
+                p.save();
+                p.setTransform(item->sceneTransform());
+                p.setClipPath(item->shape(), Qt::IntersectClip);
+            }
+            for (qsizetype i = begin; i < end; ++i) self(self, children[i]);
+            if (clips) p.restore();
+        };
+        qsizetype behind = 0;
+        while (behind < children.size() && stacks_behind(children[behind])) ++behind;
+        paint_children(0, behind);
+        const double opacity = item->effectiveOpacity();
+        if (n->paint_index >= from && n->paint_index < to && opacity > 0.0 &&
+            area.intersects(item->sceneBoundingRect().toAlignedRect())) {
+            p.save();
+            p.setTransform(item->sceneTransform());
+            p.setOpacity(opacity);
+            item->paint(&p, &option, nullptr);
+            p.restore();
+        }
+        paint_children(behind, children.size());
+    };
+    for (QGraphicsItem* top : tops_) paint(paint, top);
 }
 
 QImage Canvas::render(QSize size, QRectF area) {
@@ -150,22 +250,77 @@ QImage Canvas::render(QSize size, QRectF area) {
 
 int Canvas::render_changes(QImage& frame) {
     sync();
-    if (frame.size() != QSize(WIDTH, HEIGHT)) {
+    if (frame.size() != QSize(WIDTH, HEIGHT) || frame.format() != QImage::Format_ARGB32_Premultiplied) {
         frame = QImage(WIDTH, HEIGHT, QImage::Format_ARGB32_Premultiplied);
         all_dirty_ = true;
     }
-    std::vector<QRectF> rects;
+    const uint64_t now = render_no_++;
+    const Order order = place_items(now);
+    const QRect whole(0, 0, WIDTH, HEIGHT);
+
+    // The layer below the live items is made again whole when the items changed order, when
+    // something below it began to move, or when what moved has rested a while above it.
+    if (order.foreign) {
+        // Items the canvas did not make: paint what changed the plain way, through the scene.
+        below_split_ = -1;
+        QRegion changed;
+        if (all_dirty_)
+            changed = QRegion(whole);
+        else
+            for (const Dirty& d : dirty_) changed += d.rect.toAlignedRect() & whole;
+        dirty_.clear();
+        all_dirty_ = false;
+        QPainter p(&frame);
+        for (const QRect& r : changed) {
+            p.setClipRect(r);
+            scene_->render(&p, QRectF(r), QRectF(r), Qt::IgnoreAspectRatio);
+        }
+        return changed.rectCount();
+    }
+    bool remake = all_dirty_ || below_split_ < 0 || order.hash != below_order_ ||
+                  order.split < below_split_ || below_.size() != frame.size();
+    raise_wait_ = order.split > below_split_ ? raise_wait_ + 1 : 0;
+    if (raise_wait_ > RAISE_AFTER) remake = true;
+    if (remake) {
+        below_split_ = order.split;
+        below_order_ = order.hash;
+        raise_wait_ = 0;
+        if (below_.size() != frame.size()) below_ = QImage(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        below_.fill(background_);
+        QPainter bp(&below_);
+        paint_places(bp, QRegion(whole), 0, below_split_);
+    }
+
+    std::vector<Dirty> rects;
     if (all_dirty_)
-        rects.push_back(QRectF(0, 0, WIDTH, HEIGHT));
+        rects.push_back({QRectF(whole), false});
     else
         rects.swap(dirty_);
     dirty_.clear();
     all_dirty_ = false;
-    QPainter p(&frame);
-    for (const QRectF& r : rects) {
-        const QRect px = r.toAlignedRect() & QRect(0, 0, WIDTH, HEIGHT);
-        p.setClipRect(px);
-        scene_->render(&p, QRectF(px), QRectF(px), Qt::IgnoreAspectRatio);
+    // Painted as one region of separate rectangles, so that where changes overlap nothing is
+    // painted twice.
+    QRegion changed, changed_below;
+    for (const Dirty& d : rects) {
+        const QRect px = d.rect.toAlignedRect() & whole;
+        changed += px;
+        if (d.below && !remake) changed_below += px;
+    }
+    if (!changed_below.isEmpty()) {
+        QPainter bp(&below_);
+        bp.setClipRegion(changed_below);
+        bp.fillRect(changed_below.boundingRect(), background_);
+        paint_places(bp, changed_below, 0, below_split_);
+    }
+    if (!changed.isEmpty()) {
+        for (const QRect& px : changed) {
+            const qsizetype row_bytes = qsizetype(px.width()) * 4;
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                std::memcpy(frame.scanLine(y) + qsizetype(px.left()) * 4,
+                            below_.constScanLine(y) + qsizetype(px.left()) * 4, size_t(row_bytes));
+        }
+        QPainter p(&frame);
+        paint_places(p, changed, below_split_, order.count);
     }
     return int(rects.size());
 }

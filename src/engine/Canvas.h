@@ -9,11 +9,15 @@
 #include <vector>
 #include "engine/SceneTree.h"
 
+class QGraphicsItem;
 class QGraphicsScene;
+class QPainter;
+class QRegion;
 
 namespace engine {
 
 class CanvasItem;
+class CanvasNodeItem;
 class Node;
 class SceneTree;
 
@@ -45,9 +49,12 @@ public:
     // The whole design area (or `area` of it) drawn into an image of `size` pixels.
     QImage render(QSize size = {}, QRectF area = {});
     // Paints into a design-sized frame only what changed since the last call, as the window does;
-    // returns the number of rectangles painted.
+    // returns the number of rectangles painted. What lies below every item that keeps changing is
+    // kept painted in a layer of its own and copied, so a card flying over a full board repaints
+    // the flying card, not the board under it.
     int render_changes(QImage& frame);
-    void mark_dirty(const QRectF& scene_rect);
+    // `cause`: the item whose change this is; without one, everything under the area is repainted.
+    void mark_dirty(const QRectF& scene_rect, CanvasNodeItem* cause = nullptr);
     void mark_all_dirty() { all_dirty_ = true; }
 
     // An item that turns or scales draws through a smooth transform; once it rests it is drawn
@@ -59,12 +66,30 @@ public:
 
 private:
     void attach_tree();
+    struct Order {
+        int count = 0;
+        int split = 0;  // places from here on are painted live
+        uint64_t hash = 0;
+        bool foreign = false;  // the scene holds items that are not nodes' items
+    };
+    Order place_items(uint64_t now);
+    void paint_places(QPainter& p, const QRegion& area, int from, int to) const;
+    struct Dirty {
+        QRectF rect;
+        bool below;  // whether the layer below the live items changed there too
+    };
     QPointer<SceneTree> tree_;
     const SceneTree* key_ = nullptr;  // the tree this canvas is registered for, even once it is gone
     std::unique_ptr<QGraphicsScene> scene_;
     QColor background_{0x14, 0x11, 0x0f};
     int64_t order_version_ = -1;
-    std::vector<QRectF> dirty_;
+    std::vector<Dirty> dirty_;
+    std::vector<QGraphicsItem*> tops_;  // top-level items in paint order
+    QImage below_;                      // the items placed before below_split_, painted
+    int below_split_ = -1;              // -1: no layer yet
+    uint64_t below_order_ = 0;
+    int raise_wait_ = 0;
+    uint64_t render_no_ = 1;
     std::vector<QPointer<CanvasItem>> turning_;
     bool all_dirty_ = true;
     bool smooth_turning_ = true;

@@ -11,6 +11,7 @@
 #include "engine/Light2D.h"
 #include "engine/Material.h"
 #include "engine/Picture.h"
+#include "engine/PictureBlit.h"
 #include "engine/SceneTree.h"
 
 namespace engine {
@@ -374,7 +375,8 @@ void CanvasItem::mark_dirty() {
     if (!item_ || !item_->isVisible()) return;
     Canvas* c = canvas();
     if (!c || item_->scene() != c->scene()) return;
-    c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()));
+    c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()),
+                  changes_others() ? nullptr : item_);
 }
 
 void CanvasItem::queue_redraw() {
@@ -530,9 +532,10 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
             QRectF(src));
     } else {
         const Canvas* c = canvas();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !c || c->is_smooth_turning());
+        const bool smooth = !c || c->is_smooth_turning();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         if (flipping) painter.setTransform(material->flip_transform(dest), true);
-        painter.drawImage(dest, *img, src_px);
+        if (!smooth || !blit_transformed(painter, dest, *img, src_px)) painter.drawImage(dest, *img, src_px);
     }
     painter.restore();
 }

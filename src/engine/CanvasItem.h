@@ -111,6 +111,9 @@ public:
     virtual QTransform child_transform() const { return {}; }
     // Whether children are clipped to draw_bounds().
     virtual bool clips_children() const { return false; }
+    // Whether a change of this item changes how other items look (a light), so that whatever lies
+    // under its area must be painted again too.
+    virtual bool changes_others() const { return false; }
     // Where the graphics items of this item's children go.
     virtual bool host_children(QGraphicsScene*& scene, QGraphicsItem*& parent) const;
     // The QGraphicsItem for this node; kinds with their own item type override it.

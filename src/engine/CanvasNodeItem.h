@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsItem>
+#include <cstdint>
 
 namespace engine {
 
@@ -17,6 +18,15 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void bounds_changing() { prepareGeometryChange(); }
+
+    // The canvas's bookkeeping for painting in layers: the place in paint order (-1: not placed
+    // yet) and the span of the subtree's places, and whether the item keeps changing.
+    int paint_index = -1;
+    int first_index = -1;
+    int last_index = -1;
+    uint64_t dirty_at = 0;
+    int dirty_streak = 0;
+    uint64_t live_until = 0;
 
 private:
     CanvasItem* node_;

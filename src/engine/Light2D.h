@@ -40,6 +40,7 @@ public:
     const std::shared_ptr<Picture>& get_texture() const { return texture_; }
 
     QRectF draw_bounds() const override;
+    bool changes_others() const override { return true; }
     // Whether this light reaches an item (mask, switched on, visible, and overlapping it).
     bool reaches(const CanvasItem* item, const QRectF& item_global_bounds) const;
     // Paints the light's shape into a painter whose transform maps canvas coordinates.

@@ -49,11 +49,23 @@ QImage MouseCursors::image(Qt::CursorShape shape) const {
 QCursor MouseCursors::cursor(Qt::CursorShape shape) const {
     const QImage img = image(shape);
     if (img.isNull()) return QCursor(shape);
-    QPoint hot(0, 0);
-    if (shape == Qt::PointingHandCursor)
-        hot = QPoint(std::min(ATTACK_HOT_SPOT.x(), img.width() - 1),
-                     std::min(ATTACK_HOT_SPOT.y(), img.height() - 1));
-    return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
+    return QCursor(QPixmap::fromImage(img), hot_spot(shape).x(), hot_spot(shape).y());
+}
+
+QPoint MouseCursors::hot_spot(Qt::CursorShape shape) const {
+    const QImage img = image(shape);
+    if (img.isNull()) return {};
+    QPoint hot = ATTACK_HOT_SPOT;
+    if (shape != Qt::PointingHandCursor) {
+        // The gauntlet's fingertip moves with the picture's size.
+        const int src = arrow_selected_ || shape == Qt::CrossCursor ? SELECTED : DEFAULT;
+        const QSize from = source_[src].size();
+        hot = from.isEmpty()
+                  ? QPoint()
+                  : QPoint(int(std::lround(GAUNTLET_HOT_SPOT.x() * double(img.width()) / from.width())),
+                           int(std::lround(GAUNTLET_HOT_SPOT.y() * double(img.height()) / from.height())));
+    }
+    return QPoint(std::clamp(hot.x(), 0, img.width() - 1), std::clamp(hot.y(), 0, img.height() - 1));
 }
 
 void MouseCursors::set_arrow_selected(bool selected) {

@@ -47,8 +47,11 @@ void NinePatch::rebuild() {
             const double kx = img.width() / ts.width(), ky = img.height() / ts.height();
             const double xs[] = {0, m.left(), ts.width() - m.right(), ts.width()};
             const double ys[] = {0, m.top(), ts.height() - m.bottom(), ts.height()};
-            const double xd[] = {0, m.left(), size.width() - m.right(), size.width()};
-            const double yd[] = {0, m.top(), size.height() - m.bottom(), size.height()};
+            // Piece edges on whole device pixels: pieces that meet between pixels leave faint seams.
+            const double dev = std::sqrt(std::abs(p.transform().determinant()));
+            const auto snap = [dev](double v) { return dev > 0 ? std::round(v * dev) / dev : v; };
+            const double xd[] = {0, snap(m.left()), snap(size.width() - m.right()), snap(size.width())};
+            const double yd[] = {0, snap(m.top()), snap(size.height() - m.bottom()), snap(size.height())};
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
                     if (r == 1 && c == 1 && !center) continue;

@@ -31,11 +31,12 @@ struct Field {
 // budget of a save, mostly in one allocation per string and per vector.
 class Packer {
 public:
-    explicit Packer(QCborStreamWriter& w) : w_(w) {}
+    Packer(QCborStreamWriter& w, const PackedScene::Filter& include) : w_(w), include_(include) {}
 
     void collect(const Node* n) {
         class_of(n->metaObject());
-        for (const Node* c : n->get_children()) collect(c);
+        for (const Node* c : n->get_children())
+            if (holds(c)) collect(c);
     }
 
     void write_classes() {
@@ -57,7 +58,10 @@ public:
         const ClassInfo& info = class_of(meta);
         const bool has_groups = !n->get_groups().isEmpty();
         const bool has_scene = has_groups || !n->get_scene_file_path().isEmpty();
-        const bool has_children = has_scene || n->get_child_count();
+        int held = 0;
+        for (const Node* c : n->get_children())
+            if (holds(c)) ++held;
+        const bool has_children = has_scene || held;
         w_.startArray(quint64(3 + (has_children ? 1 : 0) + (has_scene ? 1 : 0) + (has_groups ? 1 : 0)));
         w_.append(info.index);
         w_.append(n->get_name());
@@ -70,8 +74,9 @@ public:
         }
         w_.endArray();
         if (has_children) {
-            w_.startArray(quint64(n->get_child_count()));
-            for (const Node* c : n->get_children()) node(c);
+            w_.startArray(quint64(held));
+            for (const Node* c : n->get_children())
+                if (holds(c)) node(c);
             w_.endArray();
         }
         if (has_scene) w_.append(n->get_scene_file_path());
@@ -89,6 +94,27 @@ private:
         std::vector<Field> fields;
     };
 
+    bool holds(const Node* c) const { return !include_ || include_(c); }
+
+    // A pointer to a node is kept as the node's absolute path: an address means nothing in a file.
+    void pointer(const Node* n, const Field& f, const QVariant& v) {
+        const QObject* o = *static_cast<QObject* const*>(v.constData());
+        const Node* target = qobject_cast<const Node*>(o);
+        if (!target) {
+            w_.append(nullptr);
+            return;
+        }
+        if (!target->is_inside_tree()) {
+            Log::error(
+                QStringLiteral("Packing %1: saved field \"%2\" points at %3, which is not in the tree; "
+                               "saved as none")
+                    .arg(n->get_path(), f.name, target->get_name()));
+            w_.append(nullptr);
+            return;
+        }
+        w_.append(target->get_path());
+    }
+
     void tagged(quint64 tag, std::initializer_list<double> parts) {
         w_.append(QCborTag(tag));
         w_.startArray(quint64(parts.size()));
@@ -98,6 +124,10 @@ private:
 
     // The common kinds directly, as Value would encode them; the rest through Value.
     void field(const Node* n, const Field& f, const QVariant& v) {
+        if (v.metaType().flags() & QMetaType::PointerToQObject) {
+            pointer(n, f, v);
+            return;
+        }
         switch (v.typeId()) {
             case QMetaType::Bool:
                 w_.append(v.toBool());
@@ -164,12 +194,15 @@ private:
     }
 
     QCborStreamWriter& w_;
+    const PackedScene::Filter& include_;
     QHash<const QMetaObject*, ClassInfo> classes_;
     std::vector<const QMetaObject*> order_;
 };
 
 class Unpacker {
 public:
+    explicit Unpacker(std::vector<PackedScene::Link>* links) : links_(links) {}
+
     // Reads the class table; false when it is not one.
     bool read_classes(const Value& table) {
         if (!table.is_list()) return false;
@@ -267,6 +300,10 @@ private:
             }
             if (!prop.isValid()) continue;  // reported with the class table
             const Value stored = fields.at(i);
+            if (prop.metaType().flags() & QMetaType::PointerToQObject) {
+                pointer_field(n, prop, stored, where);
+                continue;
+            }
             const QVariant x = stored.to_variant(prop.metaType());
             // Only a QVariant property can hold "nothing".
             const bool takes_none = prop.metaType().id() == QMetaType::QVariant;
@@ -324,15 +361,28 @@ private:
             if (order[i]->get_index() != int(i)) n->move_child(order[i], int(i));
     }
 
+    // Left null until the caller resolves it: its target may not be built yet.
+    void pointer_field(Node* n, const QMetaProperty& prop, const Value& stored, const QString& where) {
+        if (!stored.is_none() && !stored.is_string()) {
+            Log::error(
+                QStringLiteral("Packed scene: %1: field \"%2\" points at a node, not a stored %3; skipped")
+                    .arg(where, QLatin1String(prop.name()), QLatin1String(Value::type_name(stored.type()))));
+            return;
+        }
+        if (prop.isWritable()) prop.write(n, QVariant(prop.metaType()));
+        if (stored.is_string() && links_) links_->push_back({n, QByteArray(prop.name()), stored.to_string()});
+    }
+
     std::vector<ClassRef> classes_;
+    std::vector<PackedScene::Link>* links_;
 };
 
 }  // namespace
 
-QByteArray PackedScene::pack_cbor(const Node* root) {
+QByteArray PackedScene::pack_cbor(const Node* root, const Filter& include) {
     QByteArray out;
     QCborStreamWriter w(&out);
-    Packer packer(w);
+    Packer packer(w, include);
     if (root) packer.collect(root);
     w.startMap(4);
     w.append(QLatin1String("format"));
@@ -350,23 +400,23 @@ QByteArray PackedScene::pack_cbor(const Node* root) {
     return out;
 }
 
-Value PackedScene::pack(const Node* root) {
-    const ValueResult r = Value::from_cbor(pack_cbor(root));
+Value PackedScene::pack(const Node* root, const Filter& include) {
+    const ValueResult r = Value::from_cbor(pack_cbor(root, include));
     if (!r.ok())
         Log::error(QStringLiteral("Packing %1: %2").arg(root ? root->get_path() : QString(), r.error));
     return r.value;
 }
 
-Node* PackedScene::unpack_cbor(const QByteArray& bytes) {
+Node* PackedScene::unpack_cbor(const QByteArray& bytes, std::vector<Link>* links) {
     const ValueResult r = Value::from_cbor(bytes);
     if (!r.ok()) {
         Log::error(QStringLiteral("Packed scene: %1").arg(r.error));
         return nullptr;
     }
-    return unpack(r.value);
+    return unpack(r.value, links);
 }
 
-Node* PackedScene::unpack(const Value& packed) {
+Node* PackedScene::unpack(const Value& packed, std::vector<Link>* links) {
     if (!packed.is_map() || packed.value(K_FORMAT).to_string() != FORMAT) {
         Log::error(QStringLiteral("Packed scene: not a packed scene"));
         return nullptr;
@@ -376,13 +426,47 @@ Node* PackedScene::unpack(const Value& packed) {
         Log::error(QStringLiteral("Packed scene: version %1 is not supported").arg(version.to_text()));
         return nullptr;
     }
-    Unpacker unpacker;
+    Unpacker unpacker(links);
     if (!unpacker.read_classes(packed.value(K_CLASSES))) {
         Log::error(QStringLiteral("Packed scene: the class table is damaged"));
         return nullptr;
     }
     const Value root = packed.value(K_ROOT);
     return unpacker.make(root, root.at(NAME).to_string(), 0);
+}
+
+int PackedScene::resolve_links(const std::vector<Link>& links, const Node* from,
+                               const std::function<bool(const Node*)>& allowed) {
+    int set = 0;
+    for (const Link& l : links) {
+        if (!l.node) continue;
+        const QMetaObject* meta = l.node->metaObject();
+        const int idx = meta->indexOfProperty(l.property.constData());
+        const QMetaProperty prop = idx < 0 ? QMetaProperty() : meta->property(idx);
+        Node* target = nullptr;
+        if (l.path.startsWith(QLatin1Char('/')) && from) target = from->get_node_or_null(l.path);
+        const QMetaObject* wanted = prop.isValid() ? prop.metaType().metaObject() : nullptr;
+        QString fault;
+        if (!prop.isValid() || !prop.isWritable())
+            fault = QStringLiteral("it is no writable property");
+        else if (!target)
+            fault = QStringLiteral("no node there");
+        else if (allowed && !allowed(target))
+            fault = QStringLiteral("outside what was rebuilt");
+        else if (wanted && !target->metaObject()->inherits(wanted))
+            fault = QStringLiteral("a %1, not a %2")
+                        .arg(QLatin1String(target->metaObject()->className()),
+                             QLatin1String(wanted->className()));
+        if (!fault.isEmpty()) {
+            Log::error(QStringLiteral("Packed scene: %1: field \"%2\" points at %3: %4; left empty")
+                           .arg(l.node->get_path(), QLatin1String(l.property), l.path, fault));
+            continue;
+        }
+        // QObject is the first base of every moc class, so the node's address is the pointer's.
+        QObject* object = target;
+        if (prop.write(l.node, QVariant(prop.metaType(), &object))) ++set;
+    }
+    return set;
 }
 
 }  // namespace engine

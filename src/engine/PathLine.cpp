@@ -1,6 +1,8 @@
 #include "engine/PathLine.h"
 
 #include <QPainter>
+#include <array>
+#include <cmath>
 
 namespace engine {
 
@@ -11,6 +13,47 @@ void PathLine::add_point(const QPointF& at, const QPointF& in, const QPointF& ou
 
 void PathLine::clear_points() {
     points_.clear();
+    rebuild();
+}
+
+QPointF PathLine::get_point_position(int i) const {
+    return i >= 0 && i < get_point_count() ? points_[size_t(i)].at : QPointF();
+}
+
+QPointF PathLine::get_point_in(int i) const {
+    return i >= 0 && i < get_point_count() ? points_[size_t(i)].in : QPointF();
+}
+
+QPointF PathLine::get_point_out(int i) const {
+    return i >= 0 && i < get_point_count() ? points_[size_t(i)].out : QPointF();
+}
+
+QVariantList PathLine::get_points() const {
+    QVariantList out;
+    out.reserve(qsizetype(points_.size()));
+    for (const Point& p : points_) {
+        QVariantList e{p.at.x(), p.at.y()};
+        // Handles only where there are any, so plain polylines stay short in saves.
+        if (!p.in.isNull() || !p.out.isNull()) e << p.in.x() << p.in.y() << p.out.x() << p.out.y();
+        out.append(QVariant(e));
+    }
+    return out;
+}
+
+void PathLine::set_points(const QVariantList& points) {
+    points_.clear();
+    for (const QVariant& v : points) {
+        const QVariantList e = v.toList();
+        if (e.size() != 2 && e.size() != 6) continue;
+        std::array<double, 6> n{};
+        bool ok = true;
+        for (qsizetype k = 0; k < e.size() && ok; ++k) {
+            n[size_t(k)] = e[k].toDouble(&ok);
+            ok = ok && std::isfinite(n[size_t(k)]);
+        }
+        if (!ok) continue;
+        points_.push_back({{n[0], n[1]}, {n[2], n[3]}, {n[4], n[5]}});
+    }
     rebuild();
 }
 

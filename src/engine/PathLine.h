@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QPainterPath>
+#include <QVariantList>
 
 #include "engine/CanvasItem.h"
 
@@ -12,12 +13,20 @@ class PathLine : public CanvasItem {
     Q_OBJECT
     Q_PROPERTY(double line_width READ get_line_width WRITE set_line_width)
     Q_PROPERTY(QColor line_color READ get_line_color WRITE set_line_color)
+    // The points as a list of [x, y] or [x, y, in_x, in_y, out_x, out_y], for scene data and saves.
+    Q_PROPERTY(QVariantList points READ get_points WRITE set_points)
 
 public:
     // `in` and `out` are the handles relative to the point, as curve editors give them.
     void add_point(const QPointF& at, const QPointF& in = {}, const QPointF& out = {});
     void clear_points();
     int get_point_count() const { return int(points_.size()); }
+    QPointF get_point_position(int i) const;
+    QPointF get_point_in(int i) const;
+    QPointF get_point_out(int i) const;
+    QVariantList get_points() const;
+    // Entries that are not lists of two or six numbers are skipped.
+    void set_points(const QVariantList& points);
     const QPainterPath& get_curve() const { return path_; }
     double get_length() const { return path_.length(); }
     // The point and direction (degrees, clockwise from +x on screen) at a distance along the curve.

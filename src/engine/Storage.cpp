@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
+#include <memory>
+
+#include <unistd.h>
 
 #include "engine/Log.h"
 
@@ -193,6 +196,40 @@ Storage::Error Storage::write_file(const QString& path, const QByteArray& data) 
     }
     if (!f.commit()) return fail("writing file", p, Error::CommitFailed, f.errorString());
     return Error::Ok;
+}
+
+Storage::Error Storage::write_files(const QString& folder,
+                                    const std::vector<std::pair<QString, QByteArray>>& files) {
+    const QString base = resolve(folder);
+    // Flushing in batches keeps the number of open files bounded.
+    constexpr size_t BATCH = 64;
+    std::vector<std::unique_ptr<QFile>> open;
+    const auto flush_all = [&open]() {
+        if (g_fail_before_rename.load() && !open.empty())
+            return fail("writing file", open.front()->fileName(), Error::WriteFailed,
+                        QStringLiteral("interrupted before the flush"));
+        for (const auto& f : open) {
+            if (!f->flush() || ::fdatasync(f->handle()) != 0)
+                return fail("writing file", f->fileName(), Error::WriteFailed,
+                            QStringLiteral("flush failed"));
+        }
+        open.clear();
+        return Error::Ok;
+    };
+    for (const auto& [name, data] : files) {
+        const QString p = base + QLatin1Char('/') + name;
+        const QString dir = QFileInfo(p).absolutePath();
+        if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
+            return fail("creating directory", dir, Error::CreateFailed);
+        auto f = std::make_unique<QFile>(p);
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail("opening file", p, Error::OpenFailed, f->errorString());
+        if (f->write(data) != data.size())
+            return fail("writing file", p, Error::WriteFailed, f->errorString());
+        open.push_back(std::move(f));
+        if (open.size() >= BATCH && flush_all() != Error::Ok) return Error::WriteFailed;
+    }
+    return flush_all();
 }
 
 void Storage::set_fail_before_rename(bool fail) {

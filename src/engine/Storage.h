@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -62,9 +64,14 @@ public:
     static Error read_file(const QString& path, QByteArray* data, qint64 max_size = DEFAULT_MAX_READ);
     // Writes a whole file atomically, making missing parent folders ("Error writing file <path>").
     static Error write_file(const QString& path, const QByteArray& data);
+    // Writes several files (paths relative to `folder`, made with their folders when missing) and
+    // then flushes them to disk together, which costs about what flushing one does. Each file is
+    // written in place, not renamed: meant for a fresh folder that a later rename commits. Stops
+    // at the first failure ("Error writing file <path>").
+    static Error write_files(const QString& folder, const std::vector<std::pair<QString, QByteArray>>& files);
 
     // Test hook: make writes fail after the temporary file is written but before it is renamed
-    // into place, as a crash at that moment would.
+    // into place, as a crash at that moment would (write_files: before the flush).
     static void set_fail_before_rename(bool fail);
 
 private:

@@ -3,7 +3,7 @@
 
 namespace frontend {
 
-// The hero selection screen. An empty screen until the party flow is built.
+// The hero selection screen: so far only its difficulty switch; the heroes come with the party flow.
 class HeroSelect : public engine::Control {
     Q_OBJECT
 

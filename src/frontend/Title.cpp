@@ -5,6 +5,7 @@
 #include "engine/GameView.h"
 #include "engine/InputEvent.h"
 #include "engine/Label.h"
+#include "engine/NinePatch.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 
@@ -34,10 +35,21 @@ constexpr int VERSION_PX = 36;
 Title::Title() {
     set_name(QStringLiteral("Title"));
     set_size({double(engine::GameView::DESIGN_WIDTH), double(engine::GameView::DESIGN_HEIGHT)});
+    // The dungeon wall behind the name, dimmed so the gold reads.
+    auto* wall = new engine::NinePatch;
+    wall->set_name(QStringLiteral("Wall"));
+    wall->set_texture_path(QStringLiteral("assets/art/common/textures/stone.svg"));
+    wall->set_size(get_size());
+    wall->set_modulate(QColor(0x9a, 0x90, 0x86));
+    wall->set_mouse_filter(MouseFilter::Ignore);
+    add_child(wall);
     auto* title = new engine::Label(QLatin1String(core::GAME_TITLE));
     title->set_name(QStringLiteral("TitleText"));
     title->set_font_size(TITLE_PX);
     title->set_font_color(QColor(0xd4, 0xa4, 0x3a));
+    title->set_bold(true);
+    title->set_outline_size(5);
+    title->set_outline_color(QColor(0x14, 0x11, 0x0f));
     title->set_size({double(engine::GameView::DESIGN_WIDTH), TITLE_PX * 1.5});
     title->set_align(engine::Label::Align::Center);
     title->set_position({0, 380});
@@ -45,7 +57,9 @@ Title::Title() {
     auto* version = new engine::Label(QStringLiteral(" v") + QLatin1String(core::VERSION));
     version->set_name(QStringLiteral("Version"));
     version->set_font_size(VERSION_PX);
-    version->set_font_color(QColor(0xc9, 0xb4, 0x8a));
+    version->set_font_color(QColor(0xe8, 0xd9, 0xb5));
+    version->set_outline_size(3);
+    version->set_outline_color(QColor(0x14, 0x11, 0x0f));
     version->set_size({double(engine::GameView::DESIGN_WIDTH), VERSION_PX * 1.5});
     version->set_align(engine::Label::Align::Center);
     version->set_position({0, 540});

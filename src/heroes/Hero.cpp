@@ -1,5 +1,6 @@
 #include "heroes/Hero.h"
 
+#include "heroes/HeroChecks.h"
 #include "heroes/HeroEffect.h"
 
 #include <QColor>
@@ -923,5 +924,8 @@ Hero* Hero::duplicate(int) const {
     }
     return hero;
 }
+
+// The dice follow the hero's ability levels; the rules live with the checks.
+void Hero::update_dice() { HeroChecks::update_dice(*this); }
 
 }  // namespace heroes

@@ -285,7 +285,7 @@ public:
     // ---- Hooks of the checks, damage, inventory and attack rules ----
     virtual engine::Task<> hero_hurt(QString hurt_anim);
     virtual engine::Task<> on_hero_death();
-    Q_INVOKABLE virtual void update_dice() {}
+    Q_INVOKABLE virtual void update_dice();
     Q_INVOKABLE virtual void update_stance() {}
     Q_INVOKABLE virtual void _check_corpses() {}
     Q_INVOKABLE virtual void check_for_use_items() {}

@@ -12,6 +12,7 @@
 #include "engine/AudioServer.h"
 #include "engine/CardFace.h"
 #include "engine/InputDispatcher.h"
+#include "engine/PackedScene.h"
 #include "engine/SceneRegistry.h"
 #include "engine/ScrollBox.h"
 #include "engine/Sprite.h"
@@ -834,6 +835,15 @@ TEST_F(CardTest, TheLootBaseAndTheFlightPathBuildFromTheirScenes) {
     EXPECT_TRUE(loot_base->is_type({"Weapon", "Loot"}, {"Card"}));
     EXPECT_FALSE(loot_base->is_type({"Loot"}, {"Card", "Skill"}));
     EXPECT_FALSE(loot_base->is_type({}, {"Loot"}));  // no family named: nothing matches
+    // A saved card comes back whole, its area included.
+    loot_base->title = QStringLiteral("Dagger");
+    std::unique_ptr<engine::Node> rebuilt(engine::PackedScene::unpack(engine::PackedScene::pack(loot_base)));
+    auto* again = qobject_cast<loot::Loot*>(rebuilt.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->title, QStringLiteral("Dagger"));
+    EXPECT_NE(qobject_cast<engine::Area*>(again->get_node_or_null("Area2D")), nullptr);
+    EXPECT_EQ(again->get_node_or_null("Area2D2"), nullptr);  // not built twice
+    rebuilt.release()->free();
     made.release()->free();
 
     core::DrawPath* path = core::DrawPath::make_under(board);

@@ -41,9 +41,10 @@ void deal(Game* game) {
         }
 }
 
+// The order of the fixture's own cards in every deck (a fresh run also deals the data file's cards).
 std::map<QString, QStringList> orders(const Game* game) {
     std::map<QString, QStringList> out;
-    for (const QString& d : Game::deck_names()) out[d] = names(game->deck(d));
+    for (const QString& d : Game::deck_names()) out[d] = names(game->deck(d)).filter(QStringLiteral("_C"));
     return out;
 }
 
@@ -170,6 +171,8 @@ TEST_F(GameTest, FreshRunShufflesTheDrawDecksOnly) {
     }
     QStringList pool;
     for (Node* h : game->avail_heroes()) pool << h->get_name();
+    EXPECT_EQ(pool.size(), game->hero_deck()->get_child_count());
+    pool = pool.filter(QStringLiteral("_C"));
     EXPECT_EQ(pool.size(), 12);
     EXPECT_NE(pool, before.at("HeroDeck"));
 
@@ -206,7 +209,8 @@ TEST_F(GameTest, RebuiltRunKeepsEverySavedOrder) {
     EXPECT_FALSE(rebuilt->loot_deck()->enable_shuffle);
     QStringList pool;
     for (Node* h : rebuilt->avail_heroes()) pool << h->get_name();
-    EXPECT_EQ(pool, saved.at("HeroDeck"));
+    EXPECT_EQ(pool, names(rebuilt->hero_deck()));  // the pool in deck order, unshuffled
+    EXPECT_EQ(pool.filter(QStringLiteral("_C")), saved.at("HeroDeck"));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/ResourceQueue.h"
+#include "core/TextPopup.h"
 #include "engine/AudioPlayer.h"
 #include "engine/AudioServer.h"
 #include "engine/CanvasItem.h"
 #include "engine/InputDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Light2D.h"
 #include "engine/Material.h"
 #include "engine/Particles.h"
@@ -300,7 +302,12 @@ TEST_F(GlobalWorld, PressesSwapTheCursorAndAPhoneDebugPressShowsTheLog) {
 
     input.mouse_press({10, 10});
     advance(7.1);
-    EXPECT_TRUE(prints().contains(QStringLiteral("first\nsecond")));
+    // The long press shows the log in a text popup on the window.
+    auto* shown =
+        qobject_cast<core::TextPopup*>(tree().root()->get_node_or_null(QStringLiteral("TextPopup")));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text_label()->get_text(), QStringLiteral("first\nsecond"));
+    shown->hide();
     input.mouse_release({10, 10});
 
     Global::set_os_name(QStringLiteral("OSX"));

@@ -70,9 +70,15 @@ TEST_F(TextPopupTest, DragScrollsALineAtATimeAndHidingFreesIt) {
 
     const QImage img = render();
     keep(img, "text_popup.png");
-    p->hide();
+    // A plain click puts it away (the drags above did not); so does the menu key.
+    ASSERT_FALSE(p.isNull());
+    click(p.data());
     advance(0.05);
     EXPECT_TRUE(p.isNull());
+    QPointer<TextPopup> q = popup(true);
+    key(QStringLiteral("ui_cancel"));
+    advance(0.05);
+    EXPECT_TRUE(q.isNull());
 }
 
 }  // namespace

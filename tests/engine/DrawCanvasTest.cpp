@@ -1,10 +1,13 @@
 // The canvas binding: items follow the tree (order, z, visibility, colour) and go with their nodes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QWidget>
 
 #include "engine/Canvas.h"
+#include "engine/GameView.h"
 #include "engine/Picture.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
@@ -215,6 +218,88 @@ TEST_F(DrawCanvas, PaintingOnlyWhatChangedGivesTheSameFrame) {
               count_not(full.convertToFormat(QImage::Format_ARGB32), QRect(0, 0, 1000, 600), Qt::black));
     EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32).pixelColor(310, 150),
               QColor(Qt::black));  // old place cleared
+}
+
+// A turning picture drawn into the real window (through the widget's backing image, offset in its
+// parent) lands where the painter's own drawing puts it, and moving items keep a frame that equals
+// a whole render even while the layer below them is in use.
+TEST_F(DrawCanvas, TurningPicturesLandInPlaceInTheWindowAndInTheFrame) {
+    auto* board =
+        square(root(), QStringLiteral("Board"), QColor(40, 90, 160), QPointF(100, 100), QSizeF(1600, 800));
+    auto* card = add<Sprite>(root(), QStringLiteral("Card"), solid(QColor(230, 200, 40), QSizeF(300, 200)));
+    card->set_position(QPointF(900, 500));
+    QWidget window;
+    window.resize(1000, 600);
+    engine::GameView view(&tree(), canvas().scene(), &window);
+    view.setGeometry(30, 20, 960, 540);
+    window.show();
+    QImage frame;
+    const auto yellow_centre = [](const QImage& img, int& count) {
+        double x = 0, y = 0;
+        count = 0;
+        for (int j = 0; j < img.height(); ++j)
+            for (int i = 0; i < img.width(); ++i) {
+                const QColor c = img.pixelColor(i, j);
+                if (c.red() > 200 && c.green() > 170 && c.blue() < 80) {
+                    x += i;
+                    y += j;
+                    ++count;
+                }
+            }
+        return count ? QPointF(x / count, y / count) : QPointF();
+    };
+    QPointF centre[2];
+    int count[2] = {0, 0};
+    for (int smooth = 0; smooth < 2; ++smooth) {
+        canvas().set_smooth_turning(smooth == 1);
+        for (int i = 0; i < 4; ++i) {  // long enough to count as moving
+            card->set_rotation_degrees(25 + i + smooth * 10);
+            card->set_position(QPointF(900 + i * 7, 500));
+            advance(1.0 / 60);
+            canvas().render_changes(frame);
+        }
+        card->set_rotation_degrees(30);
+        card->set_position(QPointF(920, 500));
+        advance(1.0 / 60);
+        canvas().render_changes(frame);
+        QCoreApplication::processEvents();
+        QImage shown(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&shown);
+        centre[smooth] = yellow_centre(shown, count[smooth]);
+        EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
+                  canvas().render().convertToFormat(QImage::Format_ARGB32));
+    }
+    ASSERT_GT(count[0], 10000);  // about 300 x 200 at half scale
+    EXPECT_NEAR(count[1], count[0], count[0] / 20);
+    EXPECT_NEAR(centre[1].x(), centre[0].x(), 1.0);
+    EXPECT_NEAR(centre[1].y(), centre[0].y(), 1.0);
+    EXPECT_TRUE(board->is_visible());
+}
+
+// What the layer below the moving items holds must follow a new background colour, and an item the
+// canvas did not make (put straight into the scene) still shows.
+TEST_F(DrawCanvas, ANewBackgroundAndForeignItemsReachThePiecewiseFrame) {
+    auto* mover = square(root(), QStringLiteral("Mover"), QColor(200, 40, 40), QPointF(100, 100));
+    QImage frame;
+    for (int i = 0; i < 4; ++i) {  // moving for a while, so the layer below is in use
+        mover->set_position(QPointF(100 + i * 10, 100));
+        advance(1.0 / 60);
+        canvas().render_changes(frame);
+    }
+    canvas().set_background(QColor(0, 120, 0));
+    advance(1.0 / 60);
+    canvas().render_changes(frame);
+    EXPECT_EQ(frame.pixelColor(1500, 800), QColor(0, 120, 0));
+    auto* foreign = canvas().scene()->addRect(QRectF(1200, 300, 50, 50), Qt::NoPen, QColor(10, 20, 250));
+    mover->set_position(QPointF(300, 100));
+    advance(1.0 / 60);
+    canvas().render_changes(frame);
+    canvas().mark_all_dirty();
+    canvas().render_changes(frame);
+    EXPECT_EQ(frame.pixelColor(1225, 325), QColor(10, 20, 250));
+    EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
+              canvas().render().convertToFormat(QImage::Format_ARGB32));
+    delete foreign;
 }
 
 }  // namespace

@@ -357,7 +357,11 @@ TEST(InputCursors, PicturesScaleWithTheWindowAndAreCapped) {
     cursors.set_images(d, s, a);
     cursors.update_for_scale(QPointF(1.5, 1.5));
     EXPECT_EQ(cursors.cursor(Qt::PointingHandCursor).hotSpot(), QPoint(25, 25));
-    EXPECT_EQ(cursors.cursor(Qt::ArrowCursor).hotSpot(), QPoint(0, 0));
+    EXPECT_EQ(cursors.cursor(Qt::ArrowCursor).hotSpot(), QPoint(8, 8));  // the fingertip
+    EXPECT_EQ(cursors.cursor(Qt::CrossCursor).hotSpot(), QPoint(8, 8));
+    cursors.update_for_scale(QPointF(0.75, 0.75));  // half size: the fingertip moves with it
+    EXPECT_EQ(cursors.cursor(Qt::ArrowCursor).hotSpot(), QPoint(4, 4));
+    cursors.update_for_scale(QPointF(1.5, 1.5));
     EXPECT_EQ(cursors.image(Qt::ArrowCursor).pixelColor(0, 0), QColor(Qt::white));
     cursors.set_arrow_selected(true);
     EXPECT_EQ(cursors.image(Qt::ArrowCursor).pixelColor(0, 0), QColor(Qt::green));

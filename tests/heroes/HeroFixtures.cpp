@@ -29,6 +29,10 @@ void HeroWorld::TearDown() {
 }
 
 heroes::Hero* HeroWorld::make_hero(const QString& id) {
+    // A fresh run deals every hero into the hero deck; take the dealt one, as the party flow does.
+    for (engine::Node* n : game->hero_deck()->get_children())
+        if (n->get_name() == id)
+            if (auto* dealt = qobject_cast<heroes::Hero*>(n)) return dealt;
     auto* hero =
         qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
     EXPECT_NE(hero, nullptr) << id.toStdString();

@@ -20,6 +20,8 @@ import dice  # noqa: E402
 import glow  # noqa: E402
 import heroes  # noqa: E402
 import icons  # noqa: E402
+import ui  # noqa: E402
+import maps  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -138,11 +140,28 @@ def main():
     write(out, 'ui/cursors/sword01.svg', cards.sword_cursor(Doc(300, 280, 'attack cursor')),
           'Attack cursor: a sword, hot spot at the tip (25, 25)')
 
+    write(out, 'ui/popups/scroll_body.svg', ui.scroll_body(Doc(512, 256, 'scroll popup parchment')),
+          'Scroll popup: the unrolled parchment, a nine-patch with %d px margins' % ui.SCROLL_MARGIN)
+    write(out, 'ui/popups/scroll_roll.svg', ui.scroll_roll(Doc(48, 256, 'scroll popup rolled end')),
+          'Scroll popup: a rolled end with wooden knobs, stretched vertically (%d px caps)' % ui.ROLL_CAP)
+    write(out, 'ui/popups/parchment_sheet.svg', ui.parchment_sheet(Doc(320, 320, 'text popup sheet')),
+          'Text popup and dialogs: a ruled parchment sheet, a nine-patch with %d px margins' % ui.SHEET_MARGIN)
+    write(out, 'ui/buttons/close.svg', ui.close_button(Doc(64, 64, 'close button')),
+          'Close button: an iron boss with a red cross on a bronze ring')
+    write(out, 'ui/buttons/ability.svg', ui.ability_button(Doc(160, 160, 'ability button')),
+          'Ability button: a stone disc in a studded gold ring')
+    write(out, 'ui/buttons/ability_glow.svg', ui.ability_glow(Doc(200, 200, 'ability glow')),
+          'Ability button glow: a warm ring of light, faded in and out by its animation')
+    write(out, 'ui/icons/accept.svg', ui.accept_seal(Doc(128, 128, 'accept seal')),
+          'Accept icon: a gold seal with a green tick')
+
     dice.write_all(write, out)
     damage.write_all(write, out)
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    # The map cards: faces and gems here, their scenes under data/ from the same layouts.
+    maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''

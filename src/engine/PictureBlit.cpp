@@ -1,0 +1,324 @@
+#include "engine/PictureBlit.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+namespace {
+
+constexpr double FIXED_ONE = 65536.0;  // sample positions step in 16.16 fixed point
+constexpr int FIXED_SHIFT = 16;
+// Keeps the four-at-a-time run clear of the texel border despite rounding (in texels).
+constexpr double INNER_MARGIN = 0.02;
+
+// The texels a draw may read: a soft source reads as transparent beyond them, a hard one repeats
+// its border texels.
+struct Texels {
+    const uchar* bits;
+    qsizetype stride;
+    int x0, y0, x1, y1;  // x1, y1 exclusive
+    bool soft;
+
+    uint64_t at(int x, int y) const {
+        if (soft) {
+            if (x < x0 || x >= x1 || y < y0 || y >= y1) return 0;
+        } else {
+            x = std::clamp(x, x0, x1 - 1);
+            y = std::clamp(y, y0, y1 - 1);
+        }
+        return reinterpret_cast<const uint32_t*>(bits + y * stride)[x];
+    }
+    // The 2x2 block with (x, y) at its top left: each row's two texels in one word.
+    void block(int x, int y, uint64_t& top, uint64_t& bottom) const {
+        if (x >= x0 && x + 1 < x1 && y >= y0 && y + 1 < y1) {
+            const uchar* p = bits + y * stride + qsizetype(x) * 4;
+            std::memcpy(&top, p, 8);
+            std::memcpy(&bottom, p + stride, 8);
+            return;
+        }
+        top = at(x, y) | at(x + 1, y) << 32;
+        bottom = at(x, y + 1) | at(x + 1, y + 1) << 32;
+    }
+};
+
+// Bilinear mix of a 2x2 block of premultiplied texels (weights in 1/256), scaled by `opacity`
+// (1/256) and blended over *d.
+#ifdef __SSE2__
+inline void blend_sample(uint32_t* d, uint64_t top, uint64_t bottom, int wx, int wy, int opacity,
+                         uint32_t alpha_fill) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero);
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - wy))),
+                                                   _mm_mullo_epi16(b, _mm_set1_epi16(short(wy)))),
+                                     8);
+    const short ix = short(256 - wx), x = short(wx);
+    __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(x, x, x, x, ix, ix, ix, ix));
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    if (opacity < 256) h = _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(opacity))), 8);
+    const int sa = _mm_extract_epi16(h, 3);
+    if (sa == 0) return;
+    if (sa < 255) {
+        const __m128i dv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero);
+        __m128i m = _mm_add_epi16(_mm_mullo_epi16(dv, _mm_set1_epi16(short(255 - sa))), _mm_set1_epi16(128));
+        m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+        h = _mm_add_epi16(h, m);
+    }
+    *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero))) | alpha_fill;
+}
+#else
+inline uint32_t lerp_texels(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t rb = (((a & 0xff00ff) * (256 - w) + (b & 0xff00ff) * w) >> 8) & 0xff00ff;
+    const uint32_t ag = ((((a >> 8) & 0xff00ff) * (256 - w) + ((b >> 8) & 0xff00ff) * w)) & 0xff00ff00;
+    return rb | ag;
+}
+inline uint32_t scale_texel(uint32_t c, uint32_t a) {  // a in 1/255
+    uint32_t rb = (c & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint32_t ag = ((c >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+inline void blend_sample(uint32_t* d, uint64_t top, uint64_t bottom, int wx, int wy, int opacity,
+                         uint32_t alpha_fill) {
+    const uint32_t l = lerp_texels(uint32_t(top), uint32_t(bottom), uint32_t(wy));
+    const uint32_t r = lerp_texels(uint32_t(top >> 32), uint32_t(bottom >> 32), uint32_t(wy));
+    uint32_t s = lerp_texels(l, r, uint32_t(wx));
+    if (opacity < 256) s = scale_texel(s, uint32_t(opacity * 255 / 256));
+    const uint32_t sa = s >> 24;
+    if (sa == 0) return;
+    if (sa < 255) s += scale_texel(*d, 255 - sa);
+    *d = s | alpha_fill;
+}
+#endif
+
+#ifdef __SSE2__
+// Four samples at a time where every texel they read lies inside the picture: weights in 1/16
+// (Qt's own fast bilinear precision), blended over four target pixels. `opacity` in 1/255.
+void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, int32_t fdu, int32_t fdv,
+               int opacity, uint32_t alpha_fill) {
+    const __m128i color_mask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i v_256 = _mm_set1_epi16(256);
+    const __m128i v_255 = _mm_set1_epi32(255);
+    const __m128i fill = _mm_set1_epi32(int(alpha_fill));
+    const __m128i all_opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i op = _mm_set1_epi16(short(opacity));
+    const auto* top_row = reinterpret_cast<const uint32_t*>(tex.bits);
+    const auto* bottom_row = reinterpret_cast<const uint32_t*>(tex.bits + tex.stride);
+    const __m128i high_half = _mm_set1_epi32(int(0xffff0000u));
+    const __m128i row_step = _mm_set1_epi32(int((uint32_t(tex.stride / 4) << 16) | 1u));
+    __m128i vu = _mm_setr_epi32(fu, fu + fdu, fu + 2 * fdu, fu + 3 * fdu);
+    __m128i vv = _mm_setr_epi32(fv, fv + fdv, fv + 2 * fdv, fv + 3 * fdv);
+    const __m128i step_u = _mm_set1_epi32(4 * fdu), step_v = _mm_set1_epi32(4 * fdv);
+    const auto byte_mul = [&](__m128i px, __m128i a) {
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(px, 8), a);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(px, color_mask), a);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        return _mm_or_si128(_mm_andnot_si128(color_mask, ag), rb);
+    };
+    for (; n >= 4; n -= 4, d += 4) {
+        // Texel indices v * width + u from the 16.16 positions' whole parts, in one multiply-add
+        // (positions in the run are never negative and pictures are narrower than 32768).
+        const __m128i uv = _mm_or_si128(_mm_srli_epi32(vu, 16), _mm_and_si128(vv, high_half));
+        const __m128i at = _mm_madd_epi16(uv, row_step);
+        const int i0 = _mm_cvtsi128_si32(at), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1)),
+                  i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2)),
+                  i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3));
+        const auto pair = [](const uint32_t* row, int i) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+        };
+        const __m128i t01 = _mm_unpacklo_epi32(pair(top_row, i0), pair(top_row, i1));
+        const __m128i t23 = _mm_unpacklo_epi32(pair(top_row, i2), pair(top_row, i3));
+        const __m128i b01 = _mm_unpacklo_epi32(pair(bottom_row, i0), pair(bottom_row, i1));
+        const __m128i b23 = _mm_unpacklo_epi32(pair(bottom_row, i2), pair(bottom_row, i3));
+        const __m128i tl = _mm_unpacklo_epi64(t01, t23), tr = _mm_unpackhi_epi64(t01, t23);
+        const __m128i bl = _mm_unpacklo_epi64(b01, b23), br = _mm_unpackhi_epi64(b01, b23);
+
+        // Sixteenths of a texel, in both halves of each pixel's lane.
+        const __m128i dx = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(vu, 0xa0), 0xa0), 12);
+        const __m128i dy = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(vv, 0xa0), 0xa0), 12);
+        vu = _mm_add_epi32(vu, step_u);
+        vv = _mm_add_epi32(vv, step_v);
+        const __m128i dxdy = _mm_mullo_epi16(dx, dy);
+        const __m128i dx16 = _mm_slli_epi16(dx, 4), dy16 = _mm_slli_epi16(dy, 4);
+        const __m128i w_tl = _mm_add_epi16(dxdy, _mm_sub_epi16(v_256, _mm_add_epi16(dx16, dy16)));
+        const __m128i w_tr = _mm_sub_epi16(dx16, dxdy);
+        const __m128i w_bl = _mm_sub_epi16(dy16, dxdy);
+        const auto part = [&](__m128i px, __m128i w, __m128i& ag, __m128i& rb) {
+            ag = _mm_add_epi16(ag, _mm_mullo_epi16(_mm_srli_epi16(px, 8), w));
+            rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(px, color_mask), w));
+        };
+        __m128i ag = _mm_setzero_si128(), rb = _mm_setzero_si128();
+        part(tl, w_tl, ag, rb);
+        part(tr, w_tr, ag, rb);
+        part(bl, w_bl, ag, rb);
+        part(br, dxdy, ag, rb);
+        __m128i src = _mm_or_si128(_mm_andnot_si128(color_mask, ag), _mm_srli_epi16(rb, 8));
+        if (opacity < 255) src = byte_mul(src, op);
+
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, all_opaque), all_opaque));
+        auto* out = reinterpret_cast<__m128i*>(d);
+        if (opaque == 0xffff) {
+            _mm_storeu_si128(out, _mm_or_si128(src, fill));
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) continue;
+        __m128i inv = _mm_sub_epi32(v_255, alpha);
+        inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        const __m128i under = byte_mul(_mm_loadu_si128(out), inv);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_add_epi8(src, under), fill));
+    }
+}
+#endif
+
+// A sample's weight in 1/256, in the same sixteen steps as the four-at-a-time run, so that where a
+// pixel falls between the two paths (which depends on the clip) does not change it.
+inline int weight(int32_t f) {
+#ifdef __SSE2__
+    return ((f >> 12) & 15) << 4;
+#else
+    return (f >> 8) & 0xff;
+#endif
+}
+
+// Narrows [xa, xb] to the whole x where lo < a + d * (x + 0.5) < hi.
+void narrow(double a, double d, double lo, double hi, int& xa, int& xb) {
+    if (std::abs(d) < 1e-12) {
+        if (!(a > lo && a < hi)) xb = xa - 1;
+        return;
+    }
+    double t0 = (lo - a) / d - 0.5, t1 = (hi - a) / d - 0.5;
+    if (t0 > t1) std::swap(t0, t1);
+    xa = std::max(xa, int(std::max(std::floor(t0) + 1.0, -1e9)));
+    xb = std::min(xb, int(std::min(std::ceil(t1) - 1.0, 1e9)));
+}
+
+}  // namespace
+
+bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    const bool opaque_target = target->format() == QImage::Format_RGB32;
+    if (!opaque_target && target->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    if (source.isEmpty() || dest.isEmpty()) return true;
+
+    // Picture pixels -> device pixels, and back.
+    const QTransform to_device =
+        QTransform::fromTranslate(-source.x(), -source.y()) *
+        QTransform::fromScale(dest.width() / source.width(), dest.height() / source.height()) *
+        QTransform::fromTranslate(dest.x(), dest.y()) * painter.deviceTransform();
+    if (to_device.type() == QTransform::TxProject) return false;
+    bool invertible = false;
+    const QTransform from_device = to_device.inverted(&invertible);
+    if (!invertible) return true;  // squashed to a line: nothing shows
+    const int opacity = int(std::lround(std::clamp(painter.opacity(), 0.0, 1.0) * 256.0));
+    if (opacity <= 0) return true;
+    [[maybe_unused]] const int opacity255 = std::min(255, opacity * 255 / 256 + (opacity >= 256 ? 1 : 0));
+
+    const QRect whole = picture.rect();
+    const QRect part =
+        QRect(QPoint(int(std::lround(source.left())), int(std::lround(source.top()))),
+              QPoint(int(std::lround(source.right())) - 1, int(std::lround(source.bottom())) - 1)) &
+        whole;
+    if (part.isEmpty()) return true;
+    const bool soft = part == whole;
+    const Texels tex{picture.constBits(), picture.bytesPerLine(), part.left(), part.top(),
+                     part.right() + 1,    part.bottom() + 1,      soft};
+    // Where a sample position (texel centres at half steps) still reads something.
+    const double ulo = soft ? part.left() - 1.0 : source.left() - 0.5 - 1e-9;
+    const double uhi = soft ? part.right() + 1.0 : source.right() - 0.5;
+    const double vlo = soft ? part.top() - 1.0 : source.top() - 0.5 - 1e-9;
+    const double vhi = soft ? part.bottom() + 1.0 : source.bottom() - 0.5;
+
+    QRegion clip(target->rect());
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) clip &= system;
+    if (painter.hasClipping()) {
+        // The clip in device pixels: asked for without the item's turn, which would bend its edges.
+        painter.save();
+        painter.resetTransform();
+        const QRegion own = painter.clipRegion();
+        const QTransform unturned = painter.deviceTransform();
+        painter.restore();
+        clip &= unturned.map(own);
+    }
+    const QRect outline = to_device.mapRect(QRectF(source)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    clip &= outline;
+    if (clip.isEmpty()) return true;
+
+    const uint32_t alpha_fill = opaque_target ? 0xff000000u : 0u;
+    // The run computes texel indices in 16-bit halves.
+    [[maybe_unused]] const bool narrow_enough = tex.stride / 4 < 32768 && tex.y1 < 32768;
+    const double du = from_device.m11(), dv = from_device.m12();
+    // Rounded to the nearest step; positions stay far inside the 32-bit range (pictures are at
+    // most a few thousand texels across), so the cast is safe.
+    const auto fixed = [](double v) { return int32_t(std::floor(v * FIXED_ONE + 0.5)); };
+    const int32_t fdu = fixed(du), fdv = fixed(dv);
+    uchar* const out = target->bits();
+    const qsizetype out_stride = target->bytesPerLine();
+    for (const QRect& r : clip) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            // Sample position at the left edge of pixel column 0 of this row, texel centres at .5.
+            const double cy = y + 0.5;
+            const double ua = from_device.m21() * cy + from_device.dx() - 0.5;
+            const double va = from_device.m22() * cy + from_device.dy() - 0.5;
+            int xa = r.left(), xb = r.right();
+            narrow(ua, du, ulo, uhi, xa, xb);
+            narrow(va, dv, vlo, vhi, xa, xb);
+            if (xa > xb) continue;
+            auto* row = reinterpret_cast<uint32_t*>(out + y * out_stride);
+            const auto edge = [&](int from, int to) {
+                int32_t fu = fixed(ua + du * (from + 0.5)), fv = fixed(va + dv * (from + 0.5));
+                for (int x = from; x <= to; ++x, fu += fdu, fv += fdv) {
+                    uint64_t top = 0, bottom = 0;
+                    tex.block(fu >> FIXED_SHIFT, fv >> FIXED_SHIFT, top, bottom);
+                    if ((top | bottom) == 0) continue;
+                    blend_sample(row + x, top, bottom, weight(fu), weight(fv), opacity, alpha_fill);
+                }
+            };
+#ifdef __SSE2__
+            // The inner run, where every 2x2 block lies inside the texels, goes four at a time.
+            int ia = xa, ib = xb;
+            narrow(ua, du, tex.x0 + INNER_MARGIN, tex.x1 - 1 - INNER_MARGIN, ia, ib);
+            narrow(va, dv, tex.y0 + INNER_MARGIN, tex.y1 - 1 - INNER_MARGIN, ia, ib);
+            const int32_t fu0 = fixed(ua + du * (ia + 0.5)), fv0 = fixed(va + dv * (ia + 0.5));
+            const int count = ib - ia + 1;
+            // Fixed-point steps are exact, so both ends inside means every block between is.
+            const auto inside = [&](int32_t u, int32_t v) {
+                return (u >> FIXED_SHIFT) >= tex.x0 && (u >> FIXED_SHIFT) + 1 < tex.x1 &&
+                       (v >> FIXED_SHIFT) >= tex.y0 && (v >> FIXED_SHIFT) + 1 < tex.y1;
+            };
+            const int quads = count >= 4 && narrow_enough ? count / 4 : 0;
+            if (quads > 0 && inside(fu0, fv0) &&
+                inside(fu0 + (quads * 4 - 1) * fdu, fv0 + (quads * 4 - 1) * fdv)) {
+                edge(xa, ia - 1);
+                blend_run(row + ia, quads * 4, tex, fu0, fv0, fdu, fdv, opacity255, alpha_fill);
+                edge(ia + quads * 4, xb);
+                continue;
+            }
+#endif
+            edge(xa, xb);
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

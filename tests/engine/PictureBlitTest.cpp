@@ -1,0 +1,133 @@
+// The turned-picture blitter against Qt's own smooth drawing: same pixels inside the outline, soft
+// edges only where a whole picture ends, and never a pixel outside the clip.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/PictureBlit.h"
+
+namespace {
+
+// Smooth ramps and ripples steep enough (up to 20 levels a texel) that sampling half a texel off shows.
+QImage pattern(QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y,
+                         qRgba(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1),
+                               int(128 + 100 * std::sin(x / 5.0) * std::cos(y / 7.0)), 255));
+    return img;
+}
+
+QImage target(QImage::Format f = QImage::Format_ARGB32_Premultiplied) {
+    QImage img(400, 300, f);
+    img.fill(QColor(20, 30, 40));
+    return img;
+}
+
+int channel_gap(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+TEST(PictureBlit, MatchesQtsSmoothDrawingInsideTheOutline) {
+    const QImage pic = pattern(QSize(90, 120));
+    const QRectF dest(-45, -60, 90, 120);
+    struct Case {
+        const char* what;
+        QTransform turn;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"turned and enlarged", QTransform().translate(200, 150).rotate(33).scale(1.4, 1.4), 1.0},
+        {"enlarged only", QTransform().translate(200, 150).scale(1.3, 1.6), 1.0},
+        {"mirrored and turned", QTransform().translate(200, 150).rotate(-70).scale(-1.2, 1.2), 1.0},
+        {"half transparent", QTransform().translate(200, 150).rotate(12).scale(1.1, 1.1), 0.5},
+    };
+    for (const Case& c : cases) {
+        QImage ours = target(), qts = target();
+        {
+            QPainter p(&ours);
+            p.setTransform(c.turn);
+            p.setOpacity(c.opacity);
+            ASSERT_TRUE(engine::blit_transformed(p, dest, pic, QRectF(pic.rect()))) << c.what;
+        }
+        {
+            QPainter p(&qts);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(c.turn);
+            p.setOpacity(c.opacity);
+            p.drawImage(dest, pic);
+        }
+        // Compare away from the outline, where the edges differ by design.
+        const QTransform back = c.turn.inverted();
+        int compared = 0, worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QPointF at = back.map(QPointF(x + 0.5, y + 0.5));
+                if (!dest.adjusted(3, 3, -3, -3).contains(at)) continue;
+                ++compared;
+                worst = std::max(worst, channel_gap(ours.pixel(x, y), qts.pixel(x, y)));
+            }
+        EXPECT_GT(compared, 5000) << c.what;
+        EXPECT_LE(worst, 6) << c.what;
+    }
+}
+
+TEST(PictureBlit, KeepsToTheClipAndToAPartsOwnPixels) {
+    // A red frame around a green part: drawing the part must never show red, even at its edges.
+    QImage pic(60, 60, QImage::Format_ARGB32_Premultiplied);
+    pic.fill(Qt::red);
+    {
+        QPainter p(&pic);
+        p.fillRect(QRect(10, 10, 40, 40), Qt::green);
+    }
+    for (QImage::Format f : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        QImage out = target(f);
+        const QImage before = out;
+        const QRect clip(150, 0, 100, 300);
+        {
+            QPainter p(&out);
+            p.setClipRect(clip);
+            p.translate(200, 150);
+            p.rotate(40);
+            p.scale(2.5, 2.5);
+            ASSERT_TRUE(engine::blit_transformed(p, QRectF(-20, -20, 40, 40), pic, QRectF(10, 10, 40, 40)));
+        }
+        int changed = 0, red = 0, outside = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                if (out.pixel(x, y) == before.pixel(x, y)) continue;
+                ++changed;
+                if (!clip.contains(x, y)) ++outside;
+                if (qRed(out.pixel(x, y)) > qRed(before.pixel(x, y)) + 2) ++red;
+                if (f == QImage::Format_RGB32) {
+                    EXPECT_EQ(qAlpha(out.pixel(x, y)), 255);
+                }
+            }
+        EXPECT_GT(changed, 3000);
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(red, 0);
+    }
+}
+
+TEST(PictureBlit, LeavesWhatItCannotDrawToThePainter) {
+    const QImage pic = pattern(QSize(20, 20));
+    QImage out = target();
+    QPainter p(&out);
+    p.setTransform(QTransform(1, 0, 0.001, 0, 1, 0.001, 0, 0, 1));  // perspective
+    EXPECT_FALSE(engine::blit_transformed(p, QRectF(0, 0, 20, 20), pic, QRectF(pic.rect())));
+    p.resetTransform();
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    EXPECT_FALSE(engine::blit_transformed(p, QRectF(0, 0, 20, 20), pic, QRectF(pic.rect())));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    EXPECT_FALSE(engine::blit_transformed(p, QRectF(0, 0, 20, 20), pic.convertToFormat(QImage::Format_ARGB32),
+                                          QRectF(pic.rect())));
+}
+
+}  // namespace
