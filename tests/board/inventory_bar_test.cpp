@@ -213,7 +213,7 @@ TEST_F(InventoryBarTest, AViewedCardWaitsForTheNextLayoutAndAnUnknownTypeIsLeftO
     ASSERT_TRUE(viewed->is_card_enlarged());
     bar->slot_for("Weapon")->set_selected(true);
     lay_out(bar);
-    EXPECT_TRUE(global->display_log().contains("Skipped placing Axe because it's being viewed"));
+    EXPECT_TRUE(global->game_log.contains("Skipped placing Axe because it's being viewed"));
     const engine::Task<> back = viewed->unenlarge_card();
     advance(0.5);
     EXPECT_EQ(viewed->get_global_position(), axe_at);
