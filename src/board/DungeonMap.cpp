@@ -11,6 +11,7 @@
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
+#include "rooms/Room.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
@@ -380,9 +381,81 @@ engine::Task<> DungeonMap::explore_maproom(MapRoomBase* maproom) {
     reselect_active_hero();
 }
 
+engine::Node* DungeonMap::room_card_for(MapRoomBase* maproom, bool& drawn) const {
+    drawn = false;
+    if (Node* kept = maproom->get_persistent()) return kept;
+    core::Global* g = core::Global::of(this);
+    auto* game = g ? qobject_cast<core::Game*>(g->get_game()) : nullptr;
+    if (!game || !core::Game::ROOM_COLOURS.contains(maproom->type)) return nullptr;
+    core::Deck* deck = game->room_deck(maproom->type);
+    if (!deck) return nullptr;
+    Node* card = nullptr;
+    // An exact name only: a loose match would hand a map room the wrong card.
+    if (!maproom->room_name.isEmpty())
+        for (Node* c : deck->get_children())
+            if (c->get_name() == maproom->room_name) card = c;
+    if (!card) card = deck->top_card();
+    drawn = card != nullptr;
+    return card;
+}
+
 engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
-    maproom->set_explored();
-    co_return false;
+    bool drawn = false;
+    QPointer<rooms::Room> room = qobject_cast<rooms::Room*>(room_card_for(maproom, drawn));
+    if (!room) {
+        maproom->set_explored();
+        co_return false;
+    }
+    QPointer<MapRoomBase> where(maproom);
+    QPointer<DungeonMap> self(this);
+    core::Global* g = core::Global::of(this);
+    if (drawn) {
+        if (room->metaObject()->indexOfSignal("level_done()") >= 0)
+            engine::hookup(room, "level_done", this, "_on_level_done");
+        else if (auto* game = g ? qobject_cast<core::Game*>(g->get_game()) : nullptr)
+            call_if(game->get_node_or_null(QStringLiteral("GameStats")), "add_to_stat",
+                    {QVariantList{QStringLiteral("level"), g->dungeon_level, QStringLiteral("rooms")},
+                     QVariant(QStringList{room->title})});
+    }
+    for (Node* h : party())
+        if (engine::CanvasItem* mini = mini_of(h))
+            if (g) g->fade(mini, FIGURE_FADE, 1.0, 0.0);
+    for (Node* h : active_group()) {
+        set_node(h, "resolving", room);
+        call_if(h, "clear_room_mods");
+    }
+    reselect_active_hero();
+    if (ambient_anim_) ambient_anim_->play(QStringLiteral("pause"));
+
+    // The card comes under the panel and flips in from the map room's centre.
+    if (g)
+        g->move_node(room, this);
+    else
+        room->reparent(this);
+    room->set_visible(true);
+    const QPointF from = to_local(maproom->get_centre());
+    co_await room->explore_flip(from, roomPos());
+    if (!self || !room) co_return false;
+    if (map_) map_->set_visible(false);
+    emit resolving(room);
+
+    // Armed before the encounter starts: a room may resolve before it ever waits.
+    engine::Event resolved(this);
+    QObject::connect(room, &rooms::Room::on_Room_resolved, this, [resolved]() mutable { resolved.fire(); });
+    QObject::connect(room, &QObject::destroyed, this, [resolved]() mutable { resolved.fire(); });
+    room->resolve_room();
+    co_await engine::try_await(resolved);
+    if (!self) co_return false;
+    if (map_) map_->set_visible(true);
+    if (ambient_anim_) ambient_anim_->play(QStringLiteral("resume"));
+    if (!where) co_return true;
+    if (room && room->persistent) {
+        where->set_persistent(room);  // kept on the map room, which stays unexplored
+    } else {
+        where->set_persistent(nullptr);
+        where->set_explored();
+    }
+    co_return true;
 }
 
 bool DungeonMap::get_new_level() {

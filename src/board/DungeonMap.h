@@ -76,9 +76,12 @@ signals:
 
 protected:
     void _ready() override;
-    // What an unexplored room holds. The room cards come with the room base: until then a room
-    // turns up no card and is explored at once. Returns whether the room was left explored.
+    // Turns up and runs what an unexplored map room holds: its kept card, or a card of its
+    // colour's deck. Returns whether there was a room card.
     virtual engine::Task<bool> resolve_room_of(MapRoomBase* maproom);
+    // The kept card, the deck's card named room_name, or the deck's top card; `drawn` when it
+    // came from the deck.
+    engine::Node* room_card_for(MapRoomBase* maproom, bool& drawn) const;
 
     // The party as the global object keeps it, and the living heroes who move with the active one.
     std::vector<engine::Node*> party() const;

@@ -1,5 +1,7 @@
 #include "core/Game.h"
 
+#include "core/Card.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +97,11 @@ bool Game::fill_decks(const QString& file) {
             }
             // Copies after the first get a number appended to their node name.
             for (int i = 0; i < copies; ++i)
-                if (engine::Node* card = engine::SceneRegistry::instance(scene)) d->add_child(card);
+                if (engine::Node* card = engine::SceneRegistry::instance(scene)) {
+                    d->add_child(card);
+                    // Cards wait in their decks unseen and out of reach of the pointer.
+                    if (qobject_cast<Card*>(card)) hide_card(card);
+                }
         }
     }
     return true;

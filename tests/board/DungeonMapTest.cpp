@@ -22,6 +22,8 @@
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Tween.h"
+#include "rooms/Room.h"
+#include "scoring/GameStats.h"
 #include "support/World.h"
 
 using namespace board;
@@ -418,4 +420,69 @@ TEST_F(DungeonMapWorld, TheGamesOwnHeroesWalkAndRestTheSameWay) {
         EXPECT_EQ(h->property("exploring").value<Node*>(), nullptr);
     }
     EXPECT_TRUE(to->explored);
+}
+
+TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptOrDone) {
+    DungeonMap* panel = start("Map5");
+    MapCard* card = panel->get_map();
+    MapRoomBase* a = nullptr;
+    for (MapRoomBase* r : card->adjacent_rooms(card->entrance()))
+        if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type) && !a) a = r;
+    ASSERT_NE(a, nullptr);
+    core::Deck* deck = game->room_deck(a->type);
+    ASSERT_NE(deck, nullptr);
+    // Under the card the map room names, another on top: the name wins.
+    auto* named = new rooms::Room;
+    named->set_name("Ossuary");
+    named->title = "Ossuary";
+    named->type = a->type;
+    named->persistent = true;  // kept on the map room until solved
+    deck->add_child(named);
+    auto* top = new rooms::Room;
+    top->set_name("Cellar");
+    top->title = "Cellar";
+    top->type = a->type;
+    deck->add_child(top);
+    for (Node* c : {static_cast<Node*>(named), static_cast<Node*>(top)}) core::hide_card(c);  // as a deal leaves them
+    a->room_name = "Ossuary";
+    int resolving = 0;
+    QObject::connect(panel, &DungeonMap::resolving, panel, [&](Node* r) { resolving += r == named; });
+    const auto seen = [&] {
+        return game->game_stats()->data.value("level").value(g->dungeon_level).value("rooms").to_variant().toStringList();
+    };
+    const auto visit = [&] {
+        const int before = resolving;
+        a->show_room();
+        advance(0.4);
+        click(a);
+        return run_until([&] { return resolving > before && named->left_button()->is_visible(); });
+    };
+
+    ASSERT_TRUE(visit());
+    EXPECT_EQ(resolving, 1);
+    EXPECT_FALSE(card->is_visible());  // the map card makes way for the room
+    EXPECT_EQ(heroes[0]->property("resolving").value<Node*>(), named);
+    click(named->left_button());
+    ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
+    EXPECT_TRUE(card->is_visible());
+    // Kept: the map room holds it and stays unexplored.
+    EXPECT_EQ(a->get_persistent(), named);
+    EXPECT_FALSE(a->explored);
+    EXPECT_EQ(top->get_parent(), deck);  // the top card was not drawn
+    EXPECT_EQ(seen().count("Ossuary"), 1);
+
+    // Back again: the kept card runs once more, uncounted; solved, it leaves the room explored.
+    named->persistent = false;
+    advance(1.5);  // the card spins back onto its map room
+    card->entrance()->show_room();
+    advance(0.4);
+    click(card->entrance());
+    ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
+    ASSERT_TRUE(visit());
+    EXPECT_EQ(resolving, 2);
+    click(named->left_button());
+    ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
+    EXPECT_TRUE(a->explored);
+    EXPECT_EQ(a->get_persistent(), nullptr);
+    EXPECT_EQ(seen().count("Ossuary"), 1);
 }
