@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/Storage.h"
 #include "heroes/Hero.h"
+#include "heroes/HeroDamage.h"
 
 namespace board {
 
@@ -195,10 +196,11 @@ void HeroTab::_on_HeroTab_pressed() {
     const bool allowed = hero_select_allowed(g, num);
     request_active_hero(g, num);
     if (!allowed || !h || has_pending(h)) return;
-    if (truthy(h->is_ensnared) && h->has_method("untangle"))
-        h->call("untangle");
-    else if (h->is_asleep && h->has_method("awaken"))
-        h->call("awaken");
+    // The hero's own rules still refuse while a die or a damage token is pending.
+    if (truthy(h->is_ensnared))
+        heroes::HeroDamage::untangle(*h);
+    else if (h->is_asleep)
+        heroes::HeroDamage::awaken(*h);
 }
 
 void HeroTab::_on_FightButton_toggled(bool button_pressed) {

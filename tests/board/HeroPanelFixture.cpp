@@ -31,17 +31,9 @@ void PanelWorld::TearDown() {
 QList<heroes::Hero*> PanelWorld::make_party(const QStringList& ids) {
     QList<heroes::Hero*> party;
     global->Heroes.clear();
-    for (QString id : ids) {
-        const bool snared = id.endsWith(QLatin1Char('*'));
-        if (snared) id.chop(1);
-        heroes::Hero* h = nullptr;
-        if (snared) {
-            h = new SnaredHero;
-            h->set_name(id);
-        } else {
-            h = qobject_cast<heroes::Hero*>(
-                engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
-        }
+    for (const QString& id : ids) {
+        auto* h = qobject_cast<heroes::Hero*>(
+            engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
         EXPECT_NE(h, nullptr) << id.toStdString();
         if (!h) continue;
         game->hero_deck()->add_child(h);

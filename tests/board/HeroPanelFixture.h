@@ -14,15 +14,6 @@
 
 namespace panel_fixture {
 
-// A hero whose breaking free is counted.
-class SnaredHero : public heroes::Hero {
-    Q_OBJECT
-public:
-    int untangles = 0, awakenings = 0;
-    Q_INVOKABLE void untangle() { ++untangles; }
-    Q_INVOKABLE void awaken() { ++awakenings; }
-};
-
 // A room laying out loot: it vets every use and hears of every take.
 class OfferingRoom : public engine::CanvasItem {
     Q_OBJECT
@@ -76,8 +67,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The party, numbered in order, all in `room`; the first is active. Ids ending in "*" are
-    // built as SnaredHero.
+    // The party, numbered in order, all in `room`; the first is active.
     QList<heroes::Hero*> make_party(const QStringList& ids);
     // Puts the panel on the board and lets it start.
     void start_panel();

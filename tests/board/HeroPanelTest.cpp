@@ -247,13 +247,15 @@ TEST_F(HeroPanelTest, DeadHeroShowsTheSkullWithoutButtons) {
 }
 
 // Breaking free starts a check of its own: only a press the party allows starts it, and never
-// while the hero already waits on a die or a damage token.
+// while the hero already waits on damage.
 TEST_F(HeroPanelTest, PressOnEnsnaredTabBreaksFreeOnlyWhenAllowed) {
-    auto party = make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue*")});
+    auto party = make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue")});
     start_panel();
-    auto* snared = qobject_cast<SnaredHero*>(party[1]);
-    ASSERT_NE(snared, nullptr);
+    heroes::Hero* snared = party[1];
     snared->is_ensnared = true;
+    auto* combat = new Combat;
+    game->add_child(combat);
+    snared->set_fighting(combat);
     panel->_update_active_hero(0);
     EXPECT_TRUE(panel->tab(1)->status_effects()->is_visible());
     EXPECT_EQ(panel->tab(1)->tipbox()->tooltip, board::HeroTab::ENSNARED_TIP);
@@ -262,20 +264,21 @@ TEST_F(HeroPanelTest, PressOnEnsnaredTabBreaksFreeOnlyWhenAllowed) {
     party[0]->resting = false;
     click(panel->tab(1));
     EXPECT_EQ(global->active_hero, 0);
-    EXPECT_EQ(snared->untangles, 0);
+    EXPECT_EQ(snared->get_rolling_d10(), nullptr);
 
     // Allowed, but the hero still waits on damage: picked, not yet struggling.
     party[1]->group = party[0]->group;
     auto* token = new DamageToken;
     game->add_child(token);
-    party[1]->set_taking_damage(token);
+    snared->set_taking_damage(token);
     click(panel->tab(1));
     EXPECT_EQ(global->active_hero, 1);
-    EXPECT_EQ(snared->untangles, 0);
+    EXPECT_EQ(snared->get_rolling_d10(), nullptr);
 
-    party[1]->set_taking_damage(nullptr);
+    snared->set_taking_damage(nullptr);
     click(panel->tab(1));
-    EXPECT_EQ(snared->untangles, 1);
+    advance(0.1);
+    EXPECT_NE(snared->get_rolling_d10(), nullptr);
 }
 
 TEST_F(HeroPanelTest, FightButtonNeverShowsInSingleCombat) {
