@@ -112,6 +112,8 @@ engine::Node* instance_if_known(const QString& path) {
 Hero::Hero() {
     set_name(QStringLiteral("Hero"));
     add_to_group(QStringLiteral("Hero"));
+    // A hero's abilities, health and cards change in play: a save keeps its state, not its scene.
+    add_to_group(QStringLiteral("Save"));
     // The nodes every hero has; each hero's scene description fills in its art.
     auto* anim_pos = make_child<engine::CanvasItem>(this, "AnimPos");
     auto* offset = make_child<engine::CanvasItem>(anim_pos, "Offset");
