@@ -289,8 +289,10 @@ void InventoryBar::_enter_tree() {
     engine::Control::_enter_tree();
     if (entered_) return;
     entered_ = true;
-    if (const core::Global* g = global_of(this)) ah = g->active_hero;
-    if (fresh_run) start_run();
+    const core::Global* g = global_of(this);
+    if (g) ah = g->active_hero;
+    // A run rebuilt from a save has dealt its starting loot long ago.
+    if (fresh_run && !(g && g->initialized)) start_run();
 }
 
 engine::Task<> InventoryBar::start_run() {

@@ -1,6 +1,8 @@
 #include "heroes/Hero.h"
 
 #include "heroes/HeroChecks.h"
+#include "heroes/HeroDamage.h"
+#include "heroes/HeroInventory.h"
 #include "heroes/HeroEffect.h"
 
 #include <QColor>
@@ -110,6 +112,8 @@ engine::Node* instance_if_known(const QString& path) {
 Hero::Hero() {
     set_name(QStringLiteral("Hero"));
     add_to_group(QStringLiteral("Hero"));
+    // A hero's abilities, health and cards change in play: a save keeps its state, not its scene.
+    add_to_group(QStringLiteral("Save"));
     // The nodes every hero has; each hero's scene description fills in its art.
     auto* anim_pos = make_child<engine::CanvasItem>(this, "AnimPos");
     auto* offset = make_child<engine::CanvasItem>(anim_pos, "Offset");
@@ -368,14 +372,44 @@ engine::Task<> Hero::run_death() {
     death_.fire();
 }
 
-engine::Task<> Hero::hero_hurt(QString) {
-    co_return;
+engine::Task<> Hero::hero_hurt(QString hurt_anim) {
+    return HeroDamage::hero_hurt(*this, hurt_anim);
 }
-
 engine::Task<> Hero::on_hero_death() {
-    is_dead = true;
-    emit hero_is_dead(this);
-    co_return;
+    return HeroDamage::on_hero_death(*this);
+}
+void Hero::_check_corpses() {
+    HeroDamage::_check_corpses(*this);
+}
+void Hero::check_for_use_items() {
+    HeroInventory::check_for_use_items(*this);
+}
+engine::Task<> Hero::take_damage(int amt, QVariant is_attack, QString hurt_anim, bool blockable) {
+    return HeroDamage::take_damage(*this, amt, is_attack, hurt_anim, blockable);
+}
+bool Hero::is_wounded() const {
+    return HeroDamage::is_wounded(*this);
+}
+engine::Task<> Hero::awaken() {
+    return HeroDamage::awaken(*this);
+}
+engine::Task<bool> Hero::untangle() {
+    return HeroDamage::untangle(*this);
+}
+engine::Task<> Hero::power_up(int level) {
+    return HeroDamage::power_up(*this, level);
+}
+engine::Task<> Hero::add_to_inventory(engine::Node* card, bool adding, bool from_draw) {
+    return HeroInventory::add_to_inventory(*this, card, adding, from_draw);
+}
+engine::Task<> Hero::lose_loot(QStringList typeOR, QStringList typeAND) {
+    return HeroInventory::lose_loot(*this, typeOR, typeAND);
+}
+engine::Node* Hero::inventory_has(const QString& title) const {
+    return HeroInventory::inventory_has(*this, title);
+}
+bool Hero::inventory_has_type(const QStringList& typeOR, const QStringList& typeAND) const {
+    return HeroInventory::inventory_has_type(*this, typeOR, typeAND);
 }
 
 // ---- Modifier stacks ----

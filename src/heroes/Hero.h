@@ -283,12 +283,24 @@ public:
     int deaths_started() const { return deaths_started_; }
 
     // ---- Hooks of the checks, damage, inventory and attack rules ----
+    // The rules live in HeroChecks, HeroDamage and HeroInventory; these are the hero's own names
+    // for them, reached by name from cards, rooms and the debug keys.
     virtual engine::Task<> hero_hurt(QString hurt_anim);
     virtual engine::Task<> on_hero_death();
     Q_INVOKABLE virtual void update_dice();
     Q_INVOKABLE virtual void update_stance() {}
-    Q_INVOKABLE virtual void _check_corpses() {}
-    Q_INVOKABLE virtual void check_for_use_items() {}
+    Q_INVOKABLE virtual void _check_corpses();
+    Q_INVOKABLE virtual void check_for_use_items();
+    Q_INVOKABLE engine::Task<> take_damage(int amt, QVariant is_attack = false,
+                                           QString hurt_anim = QStringLiteral("Impact"), bool blockable = true);
+    Q_INVOKABLE bool is_wounded() const;
+    Q_INVOKABLE engine::Task<> awaken();
+    Q_INVOKABLE engine::Task<bool> untangle();
+    Q_INVOKABLE engine::Task<> power_up(int level);
+    Q_INVOKABLE engine::Task<> add_to_inventory(engine::Node* card, bool adding = false, bool from_draw = false);
+    Q_INVOKABLE engine::Task<> lose_loot(QStringList typeOR, QStringList typeAND = {});
+    Q_INVOKABLE engine::Node* inventory_has(const QString& title = {}) const;
+    Q_INVOKABLE bool inventory_has_type(const QStringList& typeOR, const QStringList& typeAND = {}) const;
 
 signals:
     void hero_is_dead(heroes::Hero* hero);

@@ -150,6 +150,12 @@ TEST_F(InventoryBarTest, TheStartingLootIsDealtRoundThePartyOnAFreshRunOnly) {
     make_bar(false);
     advance(0.1);
     EXPECT_EQ(party[0]->inventory()->get_children().size(), 0u);
+    // A board rebuilt from a save: the run is marked initialized before it enters.
+    global->initialized = true;
+    make_bar(true);
+    advance(0.5);
+    EXPECT_EQ(party[0]->inventory()->get_children().size(), 0u);
+    global->initialized = false;
     make_bar(true);
     advance(0.5);
     const auto& a = party[0]->inventory()->get_children();

@@ -56,7 +56,7 @@ TEST_F(SaveHeroes, RealHeroesComeBackWithTheirStateAndTheirOwnChildrenOnce) {
     for (const char* scene : {"Global/Heroes/Rogue", "Global/Heroes/DwarfMiner"}) {
         auto* h = qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QLatin1String(scene)));
         ASSERT_TRUE(h) << scene;
-        h->add_to_group(QStringLiteral("Save"));
+        EXPECT_TRUE(h->is_in_group(QStringLiteral("Save")));  // a hero's state is saved, not its scene
         game->hero_deck()->add_child(h);
         party << h;
         g->Heroes.append(h);
