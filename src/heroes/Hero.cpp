@@ -908,7 +908,7 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
             co_await engine::wait(latency);
             if (g && !g->has_hint(QStringLiteral("XP_Primary")) && level_ability(0, true)) {
                 engine::Node* board = get_node_or_null(QStringLiteral("/root/GameBoard"));
-                engine::Node* panel = board ? board->find_node(QStringLiteral("HeroPanel")) : nullptr;
+                engine::Node* panel = board ? board->find_node(QStringLiteral("Heroes")) : nullptr;
                 if (panel && panel->has_method("show_xp_primary_hint")) panel->call("show_xp_primary_hint");
             }
         }
