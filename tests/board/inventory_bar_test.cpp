@@ -12,6 +12,7 @@
 #include "loot/Loot.h"
 #include "scoring/PlayerData.h"
 #include "support/World.h"
+#include "support/RunInPlay.h"
 
 using board::InventoryBar;
 using board::InventoryLayout;
@@ -81,14 +82,8 @@ class InventoryBarTest : public testing_support::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        game = testing_support::start_run(root(), global);
         ASSERT_NE(game, nullptr);
-        global->add_child(game);
-        global->move_child(game, 0);
         add<scoring::PlayerData>(global, "PlayerData");
         for (const char* id : {"Crusader", "Rogue", "Monk"}) {
             auto* h = qobject_cast<heroes::Hero*>(

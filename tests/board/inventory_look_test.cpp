@@ -11,6 +11,7 @@
 #include "loot/Loot.h"
 #include "scoring/PlayerData.h"
 #include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
 
 namespace {
 
@@ -18,14 +19,8 @@ class InventoryLook : public testing_support::DrawWorld {
 protected:
     void SetUp() override {
         DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        game = testing_support::start_run(root(), global);
         ASSERT_NE(game, nullptr);
-        global->add_child(game);
-        global->move_child(game, 0);
         hero = qobject_cast<heroes::Hero*>(
             engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/Rogue")));
         game->hero_deck()->add_child(hero);

@@ -2,6 +2,7 @@
 
 #include "core/Deck.h"
 #include "engine/SceneRegistry.h"
+#include "support/RunInPlay.h"
 
 namespace hero_fixtures {
 
@@ -10,15 +11,8 @@ GLOAM_REGISTER_CLASS(PassiveLoot);
 
 void HeroWorld::SetUp() {
     World::SetUp();
-    global = new core::Global;
-    // A run in play: start-up stops before the background loads.
-    global->initialized = true;
-    root()->add_child(global);
-    global->initialized = false;
-    game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+    game = testing_support::start_run(root(), global);
     ASSERT_NE(game, nullptr);
-    global->add_child(game);
-    global->move_child(game, 0);
     ASSERT_EQ(global->get_game(), game);
 }
 

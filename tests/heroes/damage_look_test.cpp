@@ -12,6 +12,7 @@
 #include "heroes/Hero.h"
 #include "heroes/HeroDamage.h"
 #include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
 
 using heroes::Hero;
 using heroes::HeroDamage;
@@ -22,14 +23,8 @@ class DamageLook : public testing_support::DrawWorld {
 protected:
     void SetUp() override {
         DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        game = testing_support::start_run(root(), global);
         ASSERT_NE(game, nullptr);
-        global->add_child(game);
-        global->move_child(game, 0);
     }
     Hero* hero_at(const QString& id, QPointF at) {
         auto* h = qobject_cast<Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));

@@ -5,6 +5,7 @@
 #include "engine/SceneRegistry.h"
 #include "heroes/Dice.h"
 #include "heroes/HeroChecks.h"
+#include "support/RunInPlay.h"
 
 namespace room_fixtures {
 
@@ -70,14 +71,8 @@ engine::Task<> TrapRoom::use(core::Card* card) {
 
 void RoomWorld::SetUp() {
     World::SetUp();
-    global = new core::Global;
-    global->initialized = true;
-    root()->add_child(global);
-    global->initialized = false;
-    game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+    game = testing_support::start_run(root(), global);
     ASSERT_NE(game, nullptr);
-    global->add_child(game);
-    global->move_child(game, 0);
     board = add<engine::CanvasItem>(root(), "GameBoard");
     panel = add<engine::CanvasItem>(board, "DungeonMap");
     panel->set_scale(QPointF(0.6, 0.6));
