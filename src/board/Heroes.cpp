@@ -112,8 +112,11 @@ void Heroes::_enter_tree() {
 
 engine::Task<> Heroes::start() {
     const QPointer<Heroes> guard(this);
+    const bool by_itself = get_parent() && get_tree() && get_parent() == get_tree()->root();
     co_await engine::next_frame();
     if (!guard) co_return;
+    // Shown by itself, the panel goes first under the root, once the tree has settled.
+    if (by_itself && get_parent()) get_parent()->move_child(this, 0);
     _update_Heroes(true);
     request_active_hero(global_of(this), 0);
 }

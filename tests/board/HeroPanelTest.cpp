@@ -10,6 +10,7 @@
 #include "engine/Area.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Label.h"
+#include "engine/SceneRegistry.h"
 #include "heroes/HeroChecks.h"
 
 using namespace panel_fixture;
@@ -33,6 +34,18 @@ TEST_F(HeroPanelTest, OnlyPartyTabsShowAndTakeDrops) {
     const heroes::Hero* a = qobject_cast<heroes::Hero*>(global->Heroes[0].data());
     EXPECT_EQ(box<board::Health>(QStringLiteral("Health"))->amount()->get_text(), QString::number(a->health));
     EXPECT_EQ(box<board::AV>(QStringLiteral("AV"))->current()->get_text(), QString::number(a->av));
+}
+
+TEST_F(HeroPanelTest, APanelShownByItselfGoesFirstUnderTheRoot) {
+    make_party({QStringLiteral("Crusader"), QStringLiteral("Rogue")});
+    add<engine::Node>(root(), "Before");
+    auto* alone = qobject_cast<board::Heroes*>(engine::SceneRegistry::instance(QStringLiteral("GameBoard/Heroes")));
+    ASSERT_NE(alone, nullptr);
+    root()->add_child(alone);
+    EXPECT_NE(root()->get_child(0), alone);
+    advance(0.1);
+    EXPECT_EQ(root()->get_child(0), alone);
+    EXPECT_TRUE(alone->tab(0)->highlight()->is_visible());  // and starts as on the board
 }
 
 TEST_F(HeroPanelTest, TabRules) {
