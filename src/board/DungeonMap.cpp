@@ -92,6 +92,7 @@ DungeonMap::DungeonMap() {
     set_name(QStringLiteral("DungeonMap"));
     add_to_group(QStringLiteral("update_active_hero"));
     add_to_group(QStringLiteral("update_game_skin"));
+    connect(this, &DungeonMap::resolving, this, &DungeonMap::_on_resolving);
     set_size(QSizeF(1920, 1080));
     // The panel lets presses through to the cards laid on it.
     set_mouse_filter(MouseFilter::Ignore);
@@ -379,6 +380,18 @@ engine::Task<> DungeonMap::explore_maproom(MapRoomBase* maproom) {
                 call_if(h, "link");
     }
     reselect_active_hero();
+}
+
+void DungeonMap::_on_resolving(Node* room) {
+    core::Global* g = core::Global::of(this);
+    auto* card = qobject_cast<rooms::Room*>(room);
+    if (!g || !card || !get_tree()) return;
+    const QString text = g->do_hint(QStringLiteral("Room"));
+    if (text.isEmpty()) return;
+    // Under the card's left button, where the player's eye goes first.
+    engine::Button* left = card->left_button();
+    const QPointF at = left ? left->get_global_position() + QPointF(0, left->get_size().height()) : QPointF();
+    g->scroll_popup(text, at, get_tree()->root(), true, 920);
 }
 
 engine::Node* DungeonMap::room_card_for(MapRoomBase* maproom, bool& drawn) const {

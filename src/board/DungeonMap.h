@@ -54,6 +54,8 @@ public:
     void place_map();
     Q_INVOKABLE bool is_empty(const engine::Node* maproom) const;
     Q_INVOKABLE void _on_level_done();
+    // The first room card ever turned up brings the "Room" hint.
+    Q_INVOKABLE void _on_resolving(engine::Node* room);
     // The broadcast "update_active_hero" with the new active hero's index.
     Q_INVOKABLE void _update_active_hero(int h);
     // The level banners carry their highlight under the skins that have one.

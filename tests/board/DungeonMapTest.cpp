@@ -54,6 +54,18 @@ protected:
     }
 };
 
+// The profile as the hints see it: each hint given once.
+class HintBook : public Node {
+    Q_OBJECT
+public:
+    QSet<QString> shown;
+    Q_INVOKABLE bool do_hint(const QString& key) {
+        if (shown.contains(key)) return false;
+        shown.insert(key);
+        return true;
+    }
+};
+
 class DungeonMapWorld : public World {
 protected:
     core::Global* g = nullptr;
@@ -458,11 +470,32 @@ TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptO
         return run_until([&] { return resolving > before && named->left_button()->is_visible(); });
     };
 
+    auto* book = add<HintBook>(g, "PlayerData");
+    const auto hints = [&] {
+        QList<core::ScrollPopup*> out;
+        for (Node* c : root()->get_children())
+            if (auto* p = qobject_cast<core::ScrollPopup*>(c)) out << p;
+        return out;
+    };
     ASSERT_TRUE(visit());
     EXPECT_EQ(resolving, 1);
     EXPECT_FALSE(card->is_visible());  // the map card makes way for the room
+    // The first room card brings the "Room" hint, under its left button; the player puts it away.
+    ASSERT_EQ(hints().size(), 1);
+    EXPECT_EQ(hints()[0]->get_text(), g->get_hint("Room"));
+    EXPECT_TRUE(book->shown.contains("Room"));
+    advance(1.0);  // unrolled
+    click(hints()[0]);
+    advance(0.5);
+    EXPECT_TRUE(hints().isEmpty());
     EXPECT_EQ(heroes[0]->property("resolving").value<Node*>(), named);
     click(named->left_button());
+    // A kept card's first leave explains itself first ("Persistent"), and waits for it.
+    ASSERT_TRUE(run_until([&] { return hints().size() == 1; }));
+    EXPECT_EQ(hints()[0]->get_text(), g->get_hint("Persistent"));
+    EXPECT_TRUE(panel->is_exploring());
+    advance(1.0);
+    click(hints()[0]);
     ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
     EXPECT_TRUE(card->is_visible());
     // Kept: the map room holds it and stays unexplored.
@@ -480,6 +513,7 @@ TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptO
     ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
     ASSERT_TRUE(visit());
     EXPECT_EQ(resolving, 2);
+    EXPECT_TRUE(hints().isEmpty());  // once only
     click(named->left_button());
     ASSERT_TRUE(run_until([&] { return !panel->is_exploring(); }));
     EXPECT_TRUE(a->explored);
