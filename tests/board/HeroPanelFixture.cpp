@@ -3,6 +3,7 @@
 #include "board/StatBox.h"
 #include "core/Deck.h"
 #include "engine/SceneRegistry.h"
+#include "support/RunInPlay.h"
 
 namespace panel_fixture {
 
@@ -32,16 +33,12 @@ QList<heroes::Hero*> PanelWorld::make_party(const QStringList& ids) {
     QList<heroes::Hero*> party;
     global->Heroes.clear();
     for (const QString& id : ids) {
-        auto* h = qobject_cast<heroes::Hero*>(
-            engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
-        EXPECT_NE(h, nullptr) << id.toStdString();
+        heroes::Hero* h = testing_support::dealt_hero(game, id);
         if (!h) continue;
-        game->hero_deck()->add_child(h);
-        h->num = int(party.size());
+        testing_support::join_party(global, h);
         h->group = h->num;
         h->set_maproom(room);
         party.append(h);
-        global->Heroes.append(h);
     }
     global->active_hero = 0;
     return party;

@@ -12,6 +12,7 @@
 #include "engine/SceneRegistry.h"
 #include "engine/Sprite.h"
 #include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
 
 namespace {
 
@@ -36,30 +37,20 @@ class HeroPanelLook : public testing_support::DrawWorld {
 protected:
     void SetUp() override {
         DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        global->HINTS_ON = false;
-        auto* game =
-            qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        core::Game* game = testing_support::start_run(root(), global);
         ASSERT_NE(game, nullptr);
-        global->add_child(game);
-        global->move_child(game, 0);
+        global->HINTS_ON = false;
         auto* room = new engine::Node;
         game->add_child(room);
         const QStringList ids = {QStringLiteral("Crusader"), QStringLiteral("Rogue"),
                                  QStringLiteral("Sorceress"), QStringLiteral("Monk")};
         for (const QString& id : ids) {
-            auto* h = qobject_cast<heroes::Hero*>(
-                engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
+            heroes::Hero* h = testing_support::dealt_hero(game, id);
             ASSERT_NE(h, nullptr);
-            game->hero_deck()->add_child(h);
-            h->num = int(party.size());
+            testing_support::join_party(global, h);
             h->group = h->num;
             h->set_maproom(room);
             party.append(h);
-            global->Heroes.append(h);
         }
         party[1]->group = 0;           // linked to the active hero
         party[2]->is_ensnared = true;  // held fast

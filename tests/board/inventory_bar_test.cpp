@@ -86,13 +86,10 @@ protected:
         ASSERT_NE(game, nullptr);
         add<scoring::PlayerData>(global, "PlayerData");
         for (const char* id : {"Crusader", "Rogue", "Monk"}) {
-            auto* h = qobject_cast<heroes::Hero*>(
-                engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + QLatin1String(id)));
+            heroes::Hero* h = testing_support::dealt_hero(game, QLatin1String(id));
             ASSERT_NE(h, nullptr);
-            game->hero_deck()->add_child(h);
-            h->num = int(party.size());
+            testing_support::join_party(global, h);
             party.append(h);
-            global->Heroes.append(h);
         }
         global->active_hero = 0;
         board_node = add<engine::CanvasItem>(root(), "GameBoard");

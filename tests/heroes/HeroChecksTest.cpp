@@ -32,12 +32,6 @@ protected:
         ASSERT_EQ(party.size(), 2);
         hero = party[0];
     }
-    int record(const QVariantList& path) const {
-        engine::Value v = game->game_stats()->data;
-        for (const QVariant& k : path)
-            v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
-        return v.to_int();
-    }
     QVariantList check_path(const QString& ability, bool passed) const {
         return heroes::CheckRules::record_path(global->dungeon_level, hero->get_name(), ability, passed);
     }

@@ -1,6 +1,7 @@
 #include "heroes/HeroFixtures.h"
 
 #include "core/Deck.h"
+#include "scoring/GameStats.h"
 #include "engine/SceneRegistry.h"
 #include "support/RunInPlay.h"
 
@@ -23,15 +24,14 @@ void HeroWorld::TearDown() {
 }
 
 heroes::Hero* HeroWorld::make_hero(const QString& id) {
-    // A fresh run deals every hero into the hero deck; take the dealt one, as the party flow does.
-    for (engine::Node* n : game->hero_deck()->get_children())
-        if (n->get_name() == id)
-            if (auto* dealt = qobject_cast<heroes::Hero*>(n)) return dealt;
-    auto* hero =
-        qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
-    EXPECT_NE(hero, nullptr) << id.toStdString();
-    if (hero) game->hero_deck()->add_child(hero);
-    return hero;
+    return testing_support::dealt_hero(game, id);
+}
+
+int HeroWorld::record(const QVariantList& path) const {
+    engine::Value v = game->game_stats()->data;
+    for (const QVariant& k : path)
+        v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
+    return v.to_int();
 }
 
 QList<heroes::Hero*> HeroWorld::make_party(const QStringList& ids) {
@@ -40,10 +40,9 @@ QList<heroes::Hero*> HeroWorld::make_party(const QStringList& ids) {
     for (const QString& id : ids) {
         heroes::Hero* h = make_hero(id);
         if (!h) continue;
-        h->num = int(party.size());
+        testing_support::join_party(global, h);
         h->group = h->num;
         party.append(h);
-        global->Heroes.append(h);
     }
     global->active_hero = 0;
     return party;

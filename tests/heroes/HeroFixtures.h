@@ -58,7 +58,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A hero from its scene, into the hero deck; not yet in the party.
+    // The hero the run dealt into the hero deck (or one from its scene); not yet in the party.
     heroes::Hero* make_hero(const QString& id);
     // The party, numbered in order; the first is active.
     QList<heroes::Hero*> make_party(const QStringList& ids);
@@ -70,6 +70,8 @@ protected:
                               std::function<void(heroes::Hero*, heroes::Hero*)> effect);
     // Runs a step to its end (fails the test when it does not end).
     void finish(const engine::Task<>& task);
+    // The game record's count at a path of keys (texts) and indices (numbers).
+    int record(const QVariantList& path) const;
 
     core::Global* global = nullptr;
     core::Game* game = nullptr;

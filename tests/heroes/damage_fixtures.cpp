@@ -4,6 +4,7 @@
 #include "engine/SceneRegistry.h"
 #include "frontend/Hints.h"
 #include "scoring/PlayerData.h"
+#include "support/RunInPlay.h"
 
 namespace damage_fixtures {
 
@@ -47,10 +48,9 @@ QList<heroes::Hero*> DamageWorld::make_damage_party(const QStringList& ids) {
         if (!h) continue;
         h->set_name(id);
         game->hero_deck()->add_child(h);
-        h->num = int(party.size());
+        testing_support::join_party(global, h);
         h->group = 0;
         party.append(h);
-        global->Heroes.append(h);
     }
     global->active_hero = 0;
     if (!party.isEmpty()) party[0]->place_hero(QPointF(960, 420));

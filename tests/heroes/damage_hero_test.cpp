@@ -39,12 +39,6 @@ protected:
         return t;
     }
     damage_fixtures::Striker* striker() { return add<damage_fixtures::Striker>(root(), "Goblin"); }
-    int record(const QVariantList& path) const {
-        engine::Value v = game->game_stats()->data;
-        for (const QVariant& k : path)
-            v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
-        return v.to_int();
-    }
     void kill(Hero* h) {
         h->health = 0;
         finish(HeroDamage::on_hero_death(*h));

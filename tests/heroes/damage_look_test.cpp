@@ -27,10 +27,8 @@ protected:
         ASSERT_NE(game, nullptr);
     }
     Hero* hero_at(const QString& id, QPointF at) {
-        auto* h = qobject_cast<Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
-        game->hero_deck()->add_child(h);
-        h->num = int(global->Heroes.size());
-        global->Heroes.append(h);
+        Hero* h = testing_support::dealt_hero(game, id);
+        testing_support::join_party(global, h);
         h->show();
         h->place_hero(at, QPointF(0.8, 0.8));
         return h;

@@ -46,12 +46,6 @@ protected:
         ASSERT_EQ(party.size(), 2);
         hero = party[0];
     }
-    int record(const QVariantList& path) const {
-        engine::Value v = game->game_stats()->data;
-        for (const QVariant& k : path)
-            v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
-        return v.to_int();
-    }
     QList<Hero*> party;
     Hero* hero = nullptr;
 };

@@ -91,15 +91,11 @@ QList<heroes::Hero*> RoomWorld::make_party(const QStringList& ids) {
     QList<heroes::Hero*> party;
     global->Heroes.clear();
     for (const QString& id : ids) {
-        auto* h = qobject_cast<heroes::Hero*>(
-            engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
-        EXPECT_NE(h, nullptr) << id.toStdString();
+        heroes::Hero* h = testing_support::dealt_hero(game, id);
         if (!h) continue;
-        game->hero_deck()->add_child(h);
-        h->num = int(party.size());
+        testing_support::join_party(global, h);
         h->group = 0;  // one group: they walk together
         party.append(h);
-        global->Heroes.append(h);
     }
     global->active_hero = 0;
     return party;

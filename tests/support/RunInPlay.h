@@ -1,9 +1,13 @@
 #pragma once
 // For the game's tests (not the engine's): a run in play under the window's root.
+#include <gtest/gtest.h>
+
+#include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
 #include "engine/Node.h"
 #include "engine/SceneRegistry.h"
+#include "heroes/Hero.h"
 
 namespace testing_support {
 
@@ -19,6 +23,25 @@ inline core::Game* start_run(engine::Node* root, core::Global*& global) {
     global->add_child(game);
     global->move_child(game, 0);
     return game;
+}
+
+// The hero a fresh run dealt into the hero deck under this id, as the party flow takes it; one
+// made from its scene and put into the deck when the deck has none.
+inline heroes::Hero* dealt_hero(core::Game* game, const QString& id) {
+    for (engine::Node* n : game->hero_deck()->get_children())
+        if (n->get_name() == id)
+            if (auto* dealt = qobject_cast<heroes::Hero*>(n)) return dealt;
+    auto* hero =
+        qobject_cast<heroes::Hero*>(engine::SceneRegistry::instance(QStringLiteral("Global/Heroes/") + id));
+    EXPECT_NE(hero, nullptr) << id.toStdString();
+    if (hero) game->hero_deck()->add_child(hero);
+    return hero;
+}
+
+// The hero joins the end of the party, numbered by its place there.
+inline void join_party(core::Global* global, heroes::Hero* hero) {
+    hero->num = int(global->Heroes.size());
+    global->Heroes.append(hero);
 }
 
 }  // namespace testing_support
