@@ -406,7 +406,10 @@ engine::Node* DungeonMap::room_card_for(MapRoomBase* maproom, bool& drawn) const
     // An exact name only: a loose match would hand a map room the wrong card.
     if (!maproom->room_name.isEmpty())
         for (Node* c : deck->get_children())
-            if (c->get_name() == maproom->room_name) card = c;
+            if (c->get_name() == maproom->room_name) {
+                card = c;
+                break;  // names are unique among a deck's cards
+            }
     if (!card) card = deck->top_card();
     drawn = card != nullptr;
     return card;
@@ -454,11 +457,16 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
 
     // Armed before the encounter starts: a room may resolve before it ever waits.
     engine::Event resolved(this);
-    QObject::connect(room, &rooms::Room::on_Room_resolved, this, [resolved]() mutable { resolved.fire(); });
-    QObject::connect(room, &QObject::destroyed, this, [resolved]() mutable { resolved.fire(); });
+    const QMetaObject::Connection on_resolved =
+        QObject::connect(room, &rooms::Room::on_Room_resolved, this, [resolved]() mutable { resolved.fire(); });
+    const QMetaObject::Connection on_gone =
+        QObject::connect(room, &QObject::destroyed, this, [resolved]() mutable { resolved.fire(); });
     room->resolve_room();
     co_await engine::try_await(resolved);
     if (!self) co_return false;
+    // A kept card comes back on later visits: each visit listens only for its own end.
+    QObject::disconnect(on_resolved);
+    QObject::disconnect(on_gone);
     if (map_) map_->set_visible(true);
     if (ambient_anim_) ambient_anim_->play(QStringLiteral("resume"));
     if (!where) co_return true;
