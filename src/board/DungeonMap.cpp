@@ -210,6 +210,14 @@ void DungeonMap::_ready() {
     std::vector<QString> order(map_ambients().begin(), map_ambients().end());
     engine::Random::cosmetic().shuffle(order);  // the music never changes a game's course
     ambients = QStringList(order.begin(), order.end());
+    if (get_parent() && get_parent() == get_tree()->root()) {
+        // Shown by itself, the panel goes first under the root once the frame is through.
+        const QPointer<DungeonMap> self(this);
+        get_tree()->defer([self] {
+            if (self && self->get_parent()) self->get_parent()->move_child(self, 0);
+        });
+    }
+    if (g && g->Heroes.isEmpty()) call_if(g, "initialize_heroes");
     if (!map_ && g && g->get_game()) get_new_level();
     _update_game_skin();
 }
