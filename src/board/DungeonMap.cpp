@@ -526,6 +526,7 @@ void DungeonMap::place_map() {
     // Behind the panel's own markers, banners and whatever else it shows.
     move_child(map_, 0);
     map_->set_position(mapPos());
+    map_->set_scale(QPointF(map_scale, map_scale));
     map_->show();
     map_->add_to_group(QStringLiteral("Save"));
 }

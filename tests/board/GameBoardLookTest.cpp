@@ -1,0 +1,55 @@
+// The assembled game board as a player first sees it: a fresh run of four heroes at the first
+// level's entrance, then the party on its way down a corridor.
+#include <gtest/gtest.h>
+
+#include "board/DungeonMap.h"
+#include "board/MapCard.h"
+#include "board/MapRoomBase.h"
+#include "board/PathBase.h"
+#include "core/GameBoard.h"
+#include "engine/AudioServer.h"
+#include "engine/SceneRegistry.h"
+#include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
+
+namespace {
+
+class GameBoardLook : public testing_support::DrawWorld {
+protected:
+    void SetUp() override {
+        DrawWorld::SetUp();
+        engine::AudioServer::get().reset();
+    }
+    void TearDown() override {
+        engine::AudioServer::get().reset();
+        DrawWorld::TearDown();
+    }
+};
+
+TEST_F(GameBoardLook, AFreshRunAndAWalk) {
+    core::Global* g = nullptr;
+    core::Game* game = testing_support::start_run(root(), g);
+    ASSERT_NE(game, nullptr);
+    g->HINTS_ON = false;
+    for (const char* id : {"Crusader", "Rogue", "Sorceress", "Monk"}) {
+        heroes::Hero* h = testing_support::dealt_hero(game, QLatin1String(id));
+        ASSERT_NE(h, nullptr);
+        testing_support::join_party(g, h);
+    }
+    auto* board = qobject_cast<core::GameBoard*>(engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
+    ASSERT_NE(board, nullptr);
+    root()->add_child(board);
+    advance(1.5);
+    keep(render(), QStringLiteral("game_board_fresh"));
+    board::DungeonMap* panel = board->get_dungeon_map();
+    ASSERT_NE(panel, nullptr);
+    board::MapCard* card = panel->get_map();
+    ASSERT_NE(card, nullptr);
+    board::MapRoomBase* next = card->adjacent_rooms(card->entrance()).front();
+    click(next);
+    advance(board::DungeonMap::walk_seconds(card->get_adj_path(card->entrance(), next)) * 0.5);
+    keep(render(), QStringLiteral("game_board_walk"));
+    take_errors();
+}
+
+}  // namespace
