@@ -16,8 +16,7 @@ namespace board {
 GLOAM_REGISTER_CLASS(engine::Light2D, "enabled", "energy", "color", "texture_scale", "range_item_cull_mask");
 GLOAM_REGISTER_CLASS(engine::AnimationPlayer);
 GLOAM_REGISTER_CLASS(engine::Button, "disabled");
-GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent",
-                     "gem_texture");
+GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent", "gem_texture");
 
 const QStringList& MapRoomBase::colours() {
     static const QStringList c{QStringLiteral("Red"),   QStringLiteral("Yellow"), QStringLiteral("White"),
@@ -50,6 +49,8 @@ engine::Animation fade(const QString& name, bool in, double seconds) {
 }  // namespace
 
 MapRoomBase::MapRoomBase() {
+    // Its marks and kept card outlive a save: packed with its state, not rebuilt from its scene.
+    add_to_group(QStringLiteral("Save"));
     set_size(QSizeF(96, 96));
     set_pivot_offset(QPointF(48, 48));
     // The glow lights the parchment around the gem, not the gem: lit by it the stone washes out.

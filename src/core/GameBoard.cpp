@@ -55,8 +55,8 @@ engine::Node* GameBoard::get_dungeon_map_node() const {
 void GameBoard::set_dungeon_map_node(engine::Node* map) {
     auto* panel = qobject_cast<board::DungeonMap*>(map);
     if (map && !panel) {
-        engine::Log::error(QStringLiteral("GameBoard: %1 is no map panel; the board keeps its own")
-                               .arg(map->get_name()));
+        engine::Log::error(
+            QStringLiteral("GameBoard: %1 is no map panel; the board keeps its own").arg(map->get_name()));
         return;
     }
     map_ = panel;
@@ -138,9 +138,13 @@ engine::Task<> GameBoard::start_fresh_run() {
     if (g->Heroes.isEmpty()) call_if(g, "initialize_heroes");
     call_if(g, "prune_heroes");
     g->initialized = true;
-    if (engine::Node* game = g->get_game()) call_if(game->get_node_or_null(QStringLiteral("GameStats")), "new_game");
+    if (engine::Node* game = g->get_game())
+        call_if(game->get_node_or_null(QStringLiteral("GameStats")), "new_game");
     // The rectangle's handlers run once now, as they do whenever it changes.
     emit item_rect_changed();
+    QColor hidden = get_modulate();
+    hidden.setAlphaF(0.0f);
+    set_modulate(hidden);  // not a frame drawn before the fade begins
     co_await g->fade(this, FADE_IN, 0.0, 1.0);
 }
 

@@ -36,7 +36,8 @@ TEST_F(GameBoardLook, AFreshRunAndAWalk) {
         ASSERT_NE(h, nullptr);
         testing_support::join_party(g, h);
     }
-    auto* board = qobject_cast<core::GameBoard*>(engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
+    auto* board = qobject_cast<core::GameBoard*>(
+        engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
     ASSERT_NE(board, nullptr);
     root()->add_child(board);
     advance(1.5);
