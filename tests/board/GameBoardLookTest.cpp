@@ -6,7 +6,10 @@
 #include "board/MapCard.h"
 #include "board/MapRoomBase.h"
 #include "board/PathBase.h"
+#include "core/Card.h"
+#include "core/Deck.h"
 #include "core/GameBoard.h"
+#include "rooms/Room.h"
 #include "engine/AudioServer.h"
 #include "engine/SceneRegistry.h"
 #include "support/DrawWorld.h"
@@ -40,6 +43,9 @@ TEST_F(GameBoardLook, AFreshRunAndAWalk) {
         engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
     ASSERT_NE(board, nullptr);
     root()->add_child(board);
+    // Only the active hero stands in the hero slot, as the party's deal leaves it.
+    for (int i = 1; i < g->Heroes.size(); ++i)
+        if (auto* h = qobject_cast<heroes::Hero*>(g->Heroes[i].data())) h->hide();
     advance(1.5);
     keep(render(), QStringLiteral("game_board_fresh"));
     board::DungeonMap* panel = board->get_dungeon_map();
@@ -47,9 +53,24 @@ TEST_F(GameBoardLook, AFreshRunAndAWalk) {
     board::MapCard* card = panel->get_map();
     ASSERT_NE(card, nullptr);
     board::MapRoomBase* next = card->adjacent_rooms(card->entrance()).front();
+    // A card of the room's colour waits in its deck.
+    core::Deck* deck = game->room_deck(next->type);
+    ASSERT_NE(deck, nullptr);
+    auto* room = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance(QStringLiteral("Global/Room")));
+    ASSERT_NE(room, nullptr);
+    room->set_name(QStringLiteral("Ossuary"));
+    room->title = QStringLiteral("Ossuary");
+    room->type = next->type;
+    deck->add_child(room);
+    core::hide_card(room);
+    const double walk = board::DungeonMap::walk_seconds(card->get_adj_path(card->entrance(), next));
     click(next);
-    advance(board::DungeonMap::walk_seconds(card->get_adj_path(card->entrance(), next)) * 0.5);
+    advance(walk * 0.5);
     keep(render(), QStringLiteral("game_board_walk"));
+    advance(walk * 0.5 + rooms::Room::FLIP_DUR * 0.5);
+    keep(render(), QStringLiteral("game_board_flip"));
+    advance(rooms::Room::FLIP_DUR);
+    keep(render(), QStringLiteral("game_board_room"));
     take_errors();
 }
 
