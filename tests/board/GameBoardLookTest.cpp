@@ -9,9 +9,9 @@
 #include "core/Card.h"
 #include "core/Deck.h"
 #include "core/GameBoard.h"
-#include "rooms/Room.h"
 #include "engine/AudioServer.h"
 #include "engine/SceneRegistry.h"
+#include "rooms/Room.h"
 #include "support/DrawWorld.h"
 #include "support/RunInPlay.h"
 
@@ -71,6 +71,36 @@ TEST_F(GameBoardLook, AFreshRunAndAWalk) {
     keep(render(), QStringLiteral("game_board_flip"));
     advance(rooms::Room::FLIP_DUR);
     keep(render(), QStringLiteral("game_board_room"));
+    take_errors();
+}
+
+TEST_F(GameBoardLook, TheRoomViewerOverTheBoard) {
+    core::Global* g = nullptr;
+    core::Game* game = testing_support::start_run(root(), g);
+    ASSERT_NE(game, nullptr);
+    g->initialized = true;
+    const char* rooms_left[][2] = {{"Ossuary", "Red"},  {"Cistern", "Blue"}, {"Shrine", "White"},
+                                   {"Garden", "Green"}, {"Vault", "Yellow"}, {"Altar", "Purple"},
+                                   {"Crypt", "Red"},    {"Well", "Blue"}};
+    for (const auto& [title, colour] : rooms_left) {
+        auto* r = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance(QStringLiteral("Global/Room")));
+        r->set_name(QLatin1String(title));
+        r->title = QLatin1String(title);
+        r->type = QLatin1String(colour);
+        core::Deck* deck = QLatin1String(title) == QLatin1String("Crypt")
+                               ? game->discard()
+                               : game->room_deck(QLatin1String(colour));
+        deck->add_child(r);
+        core::hide_card(r);
+    }
+    auto* board = qobject_cast<core::GameBoard*>(
+        engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
+    root()->add_child(board);
+    advance(1.0);
+    keep(render(), QStringLiteral("game_board_sidebar"));
+    click(board->get_node_as<engine::CanvasItem>(QStringLiteral("SideBar/Room")));
+    advance(0.6);
+    keep(render(), QStringLiteral("game_board_room_viewer"));
     take_errors();
 }
 

@@ -85,6 +85,7 @@ protected:
             engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
         EXPECT_NE(board, nullptr);
         if (!board) return nullptr;
+        if (Node* real = board->get_node_or_null(QStringLiteral("SideBar"))) real->free();
         auto* bar = add<Counter>(board, QStringLiteral("SideBar"));
         if (side_bar) *side_bar = bar;
         root()->add_child(board);
