@@ -163,6 +163,7 @@ def main():
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
     figures.write_all(write, out)
+    figures.write_extra(write, out)
     panel.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
