@@ -147,6 +147,7 @@ TEST_F(RoomTest, AForcedPassDuringTheActAndASecondItemDuringThePendingUse) {
     EXPECT_EQ(room->passes, 1);
     EXPECT_EQ(room->fails, 0);
     accept(party[1], 10);
+    accept_damage(party[1]);
     ASSERT_TRUE(run_until([&] { return left(room); }));
     advance(1.0);
     EXPECT_EQ(room->acts, 1);
@@ -214,9 +215,13 @@ TEST_F(RoomTest, AMinimisedRoomWaitsForTheClickBeforeItSpinsBack) {
     EXPECT_EQ(room->get_scale(), QPointF(0, 0));
     EXPECT_TRUE(board->get_node("DungeonMap/Map")->property("visible").toBool());
     // The act ends while the card is small: accepted straight on the dice.
-    die_of(party[0])->_on_Accept_pressed();
-    ASSERT_TRUE(run_until([&] { return die_of(party[1]) != nullptr; }));
-    die_of(party[1])->_on_Accept_pressed();
+    // Passing faces: a failure would wait for its damage token under the small card.
+    for (Hero* h : party) {
+        ASSERT_TRUE(run_until([&] { return die_of(h) != nullptr; }));
+        die_of(h)->die_roll = 1;
+        die_of(h)->update_num(0);
+        die_of(h)->_on_Accept_pressed();
+    }
     advance(3.0);
     EXPECT_EQ(resolved, 0);
     EXPECT_EQ(room->spins(), 0);
@@ -309,6 +314,8 @@ TEST_F(RoomTest, AGroupCheckRewardsOrHurtsEveryHeroAndGivesTheTurnBack) {
         enter(room);
         click(room->right_button());
         accept(party[0], face);
+        if (face == 10)
+            for (Hero* h : party) accept_damage(h);
         ASSERT_TRUE(run_until([&] { return left(room); }));
         EXPECT_EQ(room->heard, (QList<Hero*>{party[0], party[1]}));
         EXPECT_EQ(die_of(party[1]), nullptr);  // only the active hero rolled
