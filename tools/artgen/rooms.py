@@ -227,7 +227,7 @@ def art_dark(doc):
     rng = random.Random(4)
     for i in range(6):
         x, y = rng.uniform(120, 860), rng.uniform(70, 300)
-        s = rng.uniform(0.7, 1.3)
+        s = rng.uniform(1.6, 2.6)
         for dx in (-14, 14):
             out.append(ellipse(x + dx * s, y, 8 * s, 5 * s, fill='#f0e060', stroke=OUTLINE, sw=2))
             out.append(ellipse(x + dx * s, y, 2 * s, 4 * s, fill=STONE_BLACK))
@@ -330,16 +330,17 @@ def art_golem(doc):
     # Blocky legs, trunk, arms and head, each a slab with chisel marks.
     slabs = [(395, 300, 80, 110), (510, 300, 80, 110), (355, 140, 275, 175), (285, 150, 70, 190), (630, 150, 70, 190),
              (430, 50, 125, 100)]
-    for x, y, w, h in slabs:
-        out.append(rect(x, y, w, h, fill=stone, stroke=OUTLINE, sw=6, r=10))
-    out.append(path('M380 200 L420 230 M560 180 L600 215 M440 280 L470 260', stroke=STONE_BLACK, sw=5))
+    body = [rect(x, y, w, h, fill=stone, stroke=OUTLINE, sw=6, r=10) for x, y, w, h in slabs]
+    body.append(path('M380 200 L420 230 M560 180 L600 215 M440 280 L470 260', stroke=STONE_BLACK, sw=5))
     ruby = doc.radial('ruby', [(0, '#ffb0a0'), (0.4, '#e0202a'), (1, '#5a0a10')], cx=0.35, cy=0.35, r=0.7)
     halo = doc.radial('ruby-halo', [(0, '#ff3030', 0.7), (1, '#ff3030', 0)])
     for cx in (465, 520):
-        out.append(circle(cx, 95, 40, fill=halo))
-        out.append(path(poly_path([(cx, 78), (cx + 16, 95), (cx, 112), (cx - 16, 95)]), fill=ruby, stroke=OUTLINE,
-                        sw=4))
-    out.append(rect(455, 125, 75, 10, fill=STONE_BLACK, r=4))
+        body.append(circle(cx, 95, 40, fill=halo))
+        body.append(path(poly_path([(cx, 78), (cx + 16, 95), (cx, 112), (cx - 16, 95)]), fill=ruby, stroke=OUTLINE,
+                         sw=4))
+    body.append(rect(455, 125, 75, 10, fill=STONE_BLACK, r=4))
+    # Standing back in the hall: the lower strip of the window carries the card's warning.
+    out.append(g(body, transform='translate(108 20) scale(0.78)'))
     out.append(vignette(doc, 'golem'))
     return out
 
@@ -354,7 +355,7 @@ ROOMS = {
     'dealwiththedevil': ('Deal with the Devil: a horned stranger holding out a card', art_devil),
     'encounter': ('Encounter: a beast with red eyes in a dark arch', art_encounter),
     'golddeposits': ('Gold Deposits: gold veins, nuggets and a pick axe', art_gold),
-    'golemrubyeyes': ('Golem with Ruby Eyes: a stone giant with glowing rubies', art_golem),
+    'golemrubyeyes': ('Golem with Ruby Eyes: a stone giant with glowing rubies, standing back', art_golem),
 }
 
 

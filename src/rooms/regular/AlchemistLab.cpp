@@ -55,6 +55,8 @@ engine::Task<> AlchemistLab::resolve_room() {
     start_visit();
     if (engine::AudioPlayer* a = ambient_sound()) a->play();
     play_sound(QStringLiteral("AmbientMusic"));
+    // Left only through the act.
+    left_button()->set_visible(false);
     right_button()->set_visible(true);
     co_return;
 }

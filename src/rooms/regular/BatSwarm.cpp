@@ -27,6 +27,8 @@ engine::Task<> BatSwarm::resolve_room() {
     }
     if (engine::AudioPlayer* a = ambient_sound()) a->play();
     set_drop_target(true);
+    // Left only through the act.
+    left_button()->set_visible(false);
     right_button()->set_visible(true);
     co_return;
 }

@@ -18,6 +18,8 @@ engine::Task<> CaveIn::resolve_room() {
     if (engine::AudioPlayer* s = enter_sound()) s->play();
     if (engine::AudioPlayer* a = ambient_sound()) a->play();
     set_drop_target(true);
+    // Left only through the act.
+    left_button()->set_visible(false);
     right_button()->set_visible(true);
     mark_ability(QStringLiteral("agility"));
     co_return;

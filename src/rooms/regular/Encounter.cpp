@@ -13,6 +13,8 @@ Encounter::Encounter() = default;
 
 engine::Task<> Encounter::resolve_room() {
     start_visit();
+    // Left only through the act.
+    left_button()->set_visible(false);
     right_button()->set_visible(true);
     co_return;
 }

@@ -19,6 +19,8 @@ GoldDeposits::GoldDeposits() = default;
 engine::Task<> GoldDeposits::resolve_room() {
     start_visit();
     if (engine::AudioPlayer* a = ambient_sound()) a->play();
+    // Left only through the act.
+    left_button()->set_visible(false);
     right_button()->set_visible(true);
     co_return;
 }
