@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import combat  # noqa: E402
 import damage  # noqa: E402
 import dice  # noqa: E402
 import glow  # noqa: E402
@@ -158,6 +159,7 @@ def main():
 
     dice.write_all(write, out)
     damage.write_all(write, out)
+    combat.write_all(write, out)
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
