@@ -832,6 +832,19 @@ void Combat::on_monster_damage(engine::Node* monster) {
     if (!targeted || targeting_open()) foe::monster_death(monster);
 }
 
+QVariantList Combat::release_targeting(engine::Node* monster) {
+    QVariantList out;
+    std::vector<QPointer<Hero>> freed;
+    for (const RoundEntry& e : Round)
+        if (e.monster == monster && e.hero) freed.emplace_back(e.hero);
+    for (const QPointer<Hero>& h : freed) {
+        leave_round(h);
+        out.append(node_arg(h));
+    }
+    if (!freed.empty()) check_phase_done();
+    return out;
+}
+
 void Combat::_on_monster_is_dead(engine::Node* monster) {
     if (!Monsters.contains(monster)) return;
     std::vector<QPointer<Hero>> freed;

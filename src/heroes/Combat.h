@@ -122,6 +122,9 @@ public:
     // A monster hurt outside the damage phase (a card, a room) dies now or in the loot phase.
     Q_INVOKABLE void on_monster_damage(engine::Node* monster);
 
+    // A dying monster's heroes leave the round; returns them (as nodes).
+    Q_INVOKABLE QVariantList release_targeting(engine::Node* monster);
+
     Q_INVOKABLE void _on_targeted(engine::Node* monster);
     Q_INVOKABLE void _on_monster_is_dead(engine::Node* monster);
     Q_INVOKABLE void _on_hero_is_dead(engine::Node* hero);

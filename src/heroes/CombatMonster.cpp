@@ -8,7 +8,9 @@
 #include "engine/Node.h"
 #include "engine/Signals.h"
 #include "heroes/Combat.h"
+#include "heroes/CombatRules.h"
 #include "heroes/Hero.h"
+#include "heroes/Monster.h"
 
 namespace heroes::foe {
 
@@ -29,39 +31,53 @@ engine::Task<> call_step(engine::Node* node, const QByteArray& method, const QVa
 
 }  // namespace
 
+Monster* as_monster(engine::Node* m) {
+    return qobject_cast<Monster*>(m);
+}
+const Monster* as_monster(const engine::Node* m) {
+    return qobject_cast<const Monster*>(m);
+}
+
 int health(const engine::Node* m) {
-    return m ? m->property("health").toInt() : 0;
+    const Monster* x = as_monster(m);
+    return x ? x->health : 0;
 }
 bool is_dying(const engine::Node* m) {
-    return m && m->property("is_dying").toBool();
+    const Monster* x = as_monster(m);
+    return x && x->is_dying;
 }
 bool is_dead(const engine::Node* m) {
-    return m && m->property("is_dead").toBool();
+    const Monster* x = as_monster(m);
+    return x && x->is_dead;
 }
 QString title(const engine::Node* m) {
-    return m ? m->property("title").toString() : QString();
+    const Monster* x = as_monster(m);
+    return x ? x->title : QString();
 }
 QString attack_anim(const engine::Node* m) {
-    const QString a = m ? m->property("attack_anim").toString() : QString();
-    return a.isEmpty() ? QStringLiteral("Impact") : a;
+    const Monster* x = as_monster(m);
+    return x && !x->attack_anim.isEmpty() ? x->attack_anim : QStringLiteral("Impact");
 }
 int attack_value(engine::Node* m) {
-    return m ? m->call("get_attack_value").toInt() : 0;
+    Monster* x = as_monster(m);
+    return x ? x->get_attack_value() : 0;
 }
 int damage(engine::Node* m) {
-    return m ? m->call("get_damage").toInt() : 0;
+    Monster* x = as_monster(m);
+    return x ? x->get_damage() : 0;
 }
 
 QSizeF card_size(const engine::Node* m) {
+    const QSizeF fallback(Monster::CARD_WIDTH, Monster::CARD_HEIGHT);
     auto* c = qobject_cast<const core::Card*>(m);
-    if (!c) return QSizeF(600, 825);
+    if (!c) return fallback;
     if (!c->get_size().isEmpty()) return c->get_size();
     if (!c->image_size.isEmpty()) return c->image_size;
-    return QSizeF(600, 825);
+    return fallback;
 }
 
 void enter_combat(engine::Node* m, Combat* combat) {
-    if (m && m->has_method("enter_combat")) m->call("enter_combat", {node_arg(combat)});
+    if (Monster* x = as_monster(m)) x->enter_combat(combat);
 }
 
 void hero_enter_combat(Hero* h, Combat* combat) {
@@ -74,30 +90,49 @@ void hero_enter_combat(Hero* h, Combat* combat) {
     }
 }
 
-void begin_round(engine::Node* m, int extra) {
-    if (m && m->has_method("begin_round")) m->call("begin_round", {extra});
+void set_extra_monsters(engine::Node* m, int extra) {
+    Monster* x = as_monster(m);
+    if (!x) return;
+    const QString label = QLatin1String(CombatRules::EXTRA_MONSTERS);
+    if (extra > 0)
+        x->av_mods[MonsterDuration::ROUND].set(label, extra);
+    else
+        x->av_mods[MonsterDuration::ROUND].erase(label);
 }
 
-void set_extra_monsters(engine::Node* m, int extra) {
-    if (m && m->has_method("set_extra_monsters")) m->call("set_extra_monsters", {extra});
+void begin_round(engine::Node* m, int extra) {
+    Monster* x = as_monster(m);
+    if (!x) return;
+    x->clear_round_mods();
+    x->specials_of(MonsterDuration::ROUND) = x->specials_of(MonsterDuration::COMBAT);
+    x->heroes.clear();
+    set_extra_monsters(x, extra);
+    x->update_stats();
 }
 
 void update_stats(engine::Node* m) {
-    if (m && m->has_method("update_stats")) m->call("update_stats");
+    if (Monster* x = as_monster(m)) x->update_stats();
 }
 
 engine::Node* round_special(engine::Node* m, const QString& name) {
-    if (!m || !m->has_method("round_special")) return nullptr;
-    return m->call("round_special", {name}).value<engine::Node*>();
+    Monster* x = as_monster(m);
+    if (!x) return nullptr;
+    for (const QPointer<engine::Node>& icon : x->specials_of(MonsterDuration::ROUND))
+        if (icon && icon->get_name() == name) return icon;
+    return nullptr;
 }
 
 void credit(engine::Node* m, const QList<Hero*>& heroes) {
-    if (!m || !m->has_method("credit_hero")) return;
-    for (Hero* h : heroes) m->call("credit_hero", {node_arg(h)});
+    Monster* x = as_monster(m);
+    if (!x) return;
+    for (Hero* h : heroes)
+        if (h && !x->heroes.contains(h)) x->heroes.append(h);
 }
 
 engine::Task<> monster_death(engine::Node* m) {
-    return call_step(m, "monster_death", {true});
+    Monster* x = as_monster(m);
+    if (!x) return {};
+    return x->monster_death(true);
 }
 
 engine::Task<> death_done(engine::Node* m) {
@@ -106,11 +141,13 @@ engine::Task<> death_done(engine::Node* m) {
 }
 
 engine::Task<> take_damage(engine::Node* m, int amt) {
-    return call_step(m, "take_damage", {amt});
+    Monster* x = as_monster(m);
+    if (!x) return {};
+    return x->take_damage(amt);
 }
 
 engine::Task<> draw_card(core::Card* m, QPointF pos, QPointF scale) {
-    if (m && m->has_method("draw_card")) return call_step(m, "draw_card", {pos, scale});
+    if (Monster* x = as_monster(m)) return x->draw_card(pos, scale);
     if (!m) return {};
     return m->place_card(pos, scale);
 }

@@ -104,9 +104,9 @@ C = HIT // 2
 def _streak(doc, tag, colour, d, width):
     # A stroke of light: dark ink under a bright core, the way every blow is drawn.
     core = doc.linear('core_' + tag, [(0, '#fff6e0'), (0.5, light(colour, 0.5)), (1, colour)], x2=1)
-    return (path(d, stroke=OUTLINE, sw=width + 8, extra=' stroke-linecap="round"') +
-            path(d, stroke=core, sw=width, extra=' stroke-linecap="round"') +
-            path(d, stroke='#fff6e0', sw=max(2, width // 4), extra=' stroke-linecap="round" opacity="0.8"'))
+    return (path(d, stroke=OUTLINE, sw=width + 8) +
+            path(d, stroke=core, sw=width) +
+            path(d, stroke='#fff6e0', sw=max(2, width // 4), extra=' opacity="0.8"'))
 
 
 def hit_slash(doc):
