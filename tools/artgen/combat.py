@@ -19,7 +19,7 @@ def _arch(x, w, top, bottom):
 
 
 def _brazier(doc, cx, base, tag):
-    glow = doc.radial('brazier_glow_' + tag, [(0, '#ffd27a'), (0.25, EMBER), (0.7, dark(EMBER, 0.6)), (1, STONE_BLACK)],
+    glow = doc.radial('brazier_glow_' + tag, [(0, '#ffd27a'), (0.25, EMBER), (0.7, dark(EMBER, 0.6), 0.35), (1, dark(EMBER, 0.6), 0)],
                       r=0.5)
     flame = doc.radial('flame_' + tag, [(0, '#fff2c0'), (0.45, '#ffb23a'), (1, EMBER)], cx=0.5, cy=0.7, r=0.6)
     bowl = doc.linear('bowl_' + tag, [(0, light(IRON, 0.3)), (1, dark(IRON, 0.6))], x2=1)
@@ -43,7 +43,7 @@ def battleground(doc):
     wall = doc.linear('wall', [(0, dark(STONE, 0.55)), (0.7, STONE), (1, light(STONE, 0.1))])
     floor = doc.linear('floor', [(0, dark(STONE_LIGHT, 0.35)), (1, dark(STONE, 0.5))])
     arch_dark = doc.linear('arch_dark', [(0, STONE_BLACK), (1, dark(STONE, 0.3))])
-    vignette = doc.radial('vignette', [(0, STONE_BLACK + '00'), (0.62, STONE_BLACK + '00'), (1, STONE_BLACK)],
+    vignette = doc.radial('vignette', [(0, STONE_BLACK, 0), (0.62, STONE_BLACK, 0), (1, STONE_BLACK, 1)],
                           cx=0.5, cy=0.55, r=0.75)
     rim = doc.linear('rim', [(0, light(IRON, 0.4)), (0.5, IRON), (1, dark(IRON, 0.6))], x2=1, y2=1)
     parts = [rect(0, 0, W, H, fill=STONE_BLACK), rect(0, 0, W, HORIZON, fill=wall)]
@@ -153,8 +153,8 @@ def hit_strike(doc):
 
 
 def hit_crush(doc):
-    ring = doc.radial('ring', [(0, '#00000000'), (0.55, '#00000000'), (0.62, light(BONE, 0.3)), (0.8, dark(BONE, 0.3)),
-                               (1, '#00000000')])
+    ring = doc.radial('ring', [(0, BONE, 0), (0.55, BONE, 0), (0.62, light(BONE, 0.3)), (0.8, dark(BONE, 0.3)),
+                               (1, BONE, 0)])
     parts = [circle(C, C, 150, fill=ring)]
     for i, a in enumerate(range(0, 360, 45)):
         r0, r1 = 40, 120 + (i % 2) * 20
@@ -169,7 +169,7 @@ def hit_crush(doc):
 
 def hit_arcane(doc):
     violet = '#8a5ad0'
-    halo = doc.radial('halo', [(0, '#f4ecff'), (0.4, light(violet, 0.5)), (0.8, violet), (1, '#8a5ad000')])
+    halo = doc.radial('halo', [(0, '#f4ecff'), (0.4, light(violet, 0.5)), (0.8, violet), (1, violet, 0)])
     doc.add(circle(C, C, 150, fill=halo, extra=' opacity="0.85"'),
             outlined(poly_path(star_points(C, C, 120, 30, 4, rot=-90)), '#f4ecff', dark(violet, 0.4), 4),
             outlined(poly_path(star_points(C, C, 80, 24, 4, rot=-45)), light(violet, 0.6), dark(violet, 0.4), 3))
@@ -188,7 +188,7 @@ def hit_fire(doc):
 
 def hit_lightning(doc):
     bolt = poly_path([(190, 20), (110, 150), (160, 150), (100, 300), (230, 130), (172, 130), (230, 20)])
-    glow = doc.radial('glow', [(0, '#e8f4ff'), (0.5, '#7fb8ff80'), (1, '#7fb8ff00')])
+    glow = doc.radial('glow', [(0, '#e8f4ff'), (0.5, '#7fb8ff', 0.5), (1, '#7fb8ff', 0)])
     doc.add(circle(C, C, 150, fill=glow), outlined(bolt, '#e8f4ff', '#1c2a48', 5))
     return doc
 
