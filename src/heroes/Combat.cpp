@@ -112,7 +112,7 @@ bool Combat::RoundEntry::has(Slot s) const {
     return false;
 }
 
-Combat::Combat() {
+Combat::Combat() : ended_event_(this) {
     set_size(QSizeF(WIDTH, HEIGHT));
     add_to_group(QStringLiteral("update_active_hero"));
     musicLevel = {
