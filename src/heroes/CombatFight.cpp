@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "engine/Log.h"
+#include "engine/SceneRegistry.h"
 #include "heroes/Combat.h"
 #include "rooms/Room.h"
 
@@ -16,13 +17,29 @@ engine::Task<bool> room_fight(rooms::Room* room, int count, int mod) {
     core::Global* g = core::Global::of(room);
     auto* combat = g ? qobject_cast<Combat*>(g->new_combat()) : nullptr;
     if (!combat) {
-        engine::Log::print(QStringLiteral("%1: no game board to fight on; the fight is skipped").arg(room->title));
+        engine::Log::print(
+            QStringLiteral("%1: no game board to fight on; the fight is skipped").arg(room->title));
         co_return false;
     }
-    for (int i = 0; i < count; ++i) g->draw_monster(combat, mod);
+    if (room->fight_monsters.isEmpty()) {
+        for (int i = 0; i < count; ++i) g->draw_monster(combat, mod);
+    } else {
+        // A room with monsters of its own (the golem) and its own music.
+        for (const QString& scene : room->fight_monsters) {
+            engine::Node* monster = engine::SceneRegistry::instance(scene);
+            if (!monster) {
+                engine::Log::error(QStringLiteral("%1: no monster scene %2").arg(room->title, scene));
+                continue;
+            }
+            room->add_child(monster);
+            combat->add_monster(monster);
+        }
+        if (!room->fight_music.isEmpty()) combat->musicLevel = room->fight_music;
+    }
     const QPointer<Combat> screen(combat);
     if (combat->monsters().isEmpty()) {
-        engine::Log::print(QStringLiteral("%1: no monster left in the decks; the fight is skipped").arg(room->title));
+        engine::Log::print(
+            QStringLiteral("%1: no monster left in the decks; the fight is skipped").arg(room->title));
         combat->queue_free();
         co_return false;
     }

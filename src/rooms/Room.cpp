@@ -838,8 +838,10 @@ engine::Task<bool> Room::loot_reward(heroes::Hero* hero, QString specialty) {
     co_return true;
 }
 
-void Room::set_fight_hook(FightHook hook) {
+Room::FightHook Room::set_fight_hook(FightHook hook) {
+    FightHook old = std::move(fight_hook());
     fight_hook() = std::move(hook);
+    return old;
 }
 
 engine::Task<bool> Room::fight(int count, int mod) {

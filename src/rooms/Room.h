@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -212,12 +213,14 @@ public:
     engine::Task<> offer_card(core::Card* loot, QPointF pos);
 
     // Set by a room whose fight is against monsters of its own (scene paths, and its own music
-    // table: one list of tracks per dungeon level); empty, the fight draws from the level's deck.
+    // table: dungeon level as text to a list of tracks); empty, the fight draws from the level's
+    // deck with the combat's own music.
     QStringList fight_monsters;
-    QList<QStringList> fight_music;
+    QVariantMap fight_music;
     // The combat seam: opens a fight and completes when it has ended. Unset: no fight (logged).
     using FightHook = std::function<engine::Task<bool>(Room*, int count, int mod)>;
-    static void set_fight_hook(FightHook hook);
+    // Returns the hook it replaces.
+    static FightHook set_fight_hook(FightHook hook);
 
     // Counts for checks of the presentation.
     int spins() const { return spins_; }

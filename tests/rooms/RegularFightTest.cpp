@@ -3,6 +3,8 @@
 
 #include "core/Deck.h"
 #include "engine/Button.h"
+#include "heroes/Combat.h"
+#include "heroes/Monster.h"
 #include "rooms/RegularFixtures.h"
 #include "rooms/regular/Encounter.h"
 #include "rooms/regular/GolemRubyEyes.h"
@@ -19,8 +21,13 @@ struct FightCall {
 std::vector<FightCall> calls;
 
 engine::Task<bool> staged_fight(rooms::Room* room, int count, int mod) {
-    calls.push_back(
-        {count, mod, room->fight_monsters, int(room->fight_music.size()), room->fight_music.value(0)});
+    FightCall call;
+    call.count = count;
+    call.mod = mod;
+    call.monsters = room->fight_monsters;
+    call.music_levels = int(room->fight_music.size());
+    call.music = room->fight_music.value(QStringLiteral("3")).toStringList();
+    calls.push_back(call);
     co_await engine::wait(2.0);
     co_return true;
 }
@@ -80,6 +87,34 @@ TEST_F(RegularFight, TheGolemStaysUntilFoughtAndBringsItsOwnFight) {
     EXPECT_FALSE(room->persistent);
     EXPECT_EQ(in_discard(room), 1);
     EXPECT_EQ(resolved, 2);
+}
+
+// On the real combat screen: the golem made from its own scene, with the room's music table; a
+// fight ended from outside (a teleport) still settles the room.
+TEST_F(RegularFight, TheGolemsFightOpensOnTheCombatScreen) {
+    ASSERT_TRUE(bool(saved_hook_));
+    rooms::Room::set_fight_hook(saved_hook_);
+    party[0]->show();
+    auto* room = scene_room<rooms::GolemRubyEyes>("Global/Rooms/GolemRubyEyes");
+    enter(room);
+    click(room->right_button());
+    heroes::Combat* combat = nullptr;
+    ASSERT_TRUE(run_until([&] {
+        combat = qobject_cast<heroes::Combat*>(board->get_node_or_null("Combat"));
+        return combat && combat->phase() == heroes::Combat::Phase::Targeting;
+    }));
+    ASSERT_EQ(combat->Monsters.size(), 1);
+    auto* golem = qobject_cast<heroes::Monster*>(combat->Monsters.front().data());
+    ASSERT_NE(golem, nullptr);
+    EXPECT_EQ(golem->title, QStringLiteral("Ruby-Eyed Golem"));
+    EXPECT_EQ(combat->musicLevel.value("1").toStringList(), rooms::GolemRubyEyes::music_tracks());
+    EXPECT_EQ(combat->musicLevel.size(), 5);
+    EXPECT_EQ(resolved, 0);
+    combat->end_combat();
+    ASSERT_TRUE(run_until([&] { return left(room); }));
+    EXPECT_FALSE(room->persistent);
+    EXPECT_EQ(in_discard(room), 1);
+    EXPECT_EQ(room->leaves(), 1);
 }
 
 }  // namespace

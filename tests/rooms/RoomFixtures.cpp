@@ -72,6 +72,7 @@ engine::Task<> TrapRoom::use(core::Card* card) {
 
 void RoomWorld::SetUp() {
     World::SetUp();
+    saved_hook_ = rooms::Room::set_fight_hook({});
     game = testing_support::start_run(root(), global);
     ASSERT_NE(game, nullptr);
     board = add<engine::CanvasItem>(root(), "GameBoard");
@@ -82,7 +83,8 @@ void RoomWorld::SetUp() {
 }
 
 void RoomWorld::TearDown() {
-    rooms::Room::set_fight_hook({});
+    // The combat screen's own hook comes back for the next test.
+    rooms::Room::set_fight_hook(std::move(saved_hook_));
     global = nullptr;
     game = nullptr;
     World::TearDown();

@@ -64,6 +64,8 @@ protected:
     engine::CanvasItem* board = nullptr;
     engine::CanvasItem* panel = nullptr;
     int resolved = 0;
+    // The hook the combat screen installed, put back after each test.
+    rooms::Room::FightHook saved_hook_;
 };
 
 }  // namespace room_fixtures

@@ -364,3 +364,9 @@ def write_all(write, out):
         d = Doc(W, H, what)
         d.add(*fn(d))
         write(out, 'rooms/%s.svg' % name, d, 'Room card art (the frame\'s art window), ' + what)
+    # The golem's own monster card: the same giant, cut to the portrait card's art window.
+    d = Doc(512, 390, 'ruby-eyed golem monster art')
+    k = 390 / H
+    d.add(rect(0, 0, 512, 390, fill=STONE_BLACK),
+          g(art_golem(d), transform='translate(%s 0) scale(%s)' % (f((512 - W * k) / 2), f(k))))
+    write(out, 'rooms/golem_monster.svg', d, "Monster card art of the ruby-eyed golem (the portrait frame's art window)")

@@ -15,10 +15,9 @@ constexpr int LEVELS = 5;
 }
 
 const QStringList& GolemRubyEyes::music_tracks() {
-    static const QStringList tracks{
-        QStringLiteral("Sounds/Combat/battle_a4.ogg"), QStringLiteral("Sounds/Combat/battle_a4.ogg"),
-        QStringLiteral("Sounds/Combat/battle_b3.ogg"), QStringLiteral("Sounds/Combat/battle_b2.ogg"),
-        QStringLiteral("Sounds/Combat/battle_c3.ogg")};
+    static const QStringList tracks{QStringLiteral("battle_a4"), QStringLiteral("battle_a4"),
+                                    QStringLiteral("battle_b3"), QStringLiteral("battle_b2"),
+                                    QStringLiteral("battle_c3")};
     return tracks;
 }
 
@@ -68,7 +67,7 @@ engine::Task<> GolemRubyEyes::act() {
     const int v = visit();
     fight_monsters = QStringList{QLatin1String(MONSTER)};
     fight_music.clear();
-    for (int i = 0; i < LEVELS; ++i) fight_music.append(music_tracks());
+    for (int level = 1; level <= LEVELS; ++level) fight_music.insert(QString::number(level), music_tracks());
     if (engine::AudioPlayer* s = enter_sound()) s->stop();
     if (engine::AudioPlayer* s = ambient_sound()) s->stop();
     if (engine::CanvasItem* p = preview()) p->set_visible(false);

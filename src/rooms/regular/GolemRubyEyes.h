@@ -10,6 +10,7 @@ class GolemRubyEyes : public Room {
     Q_PROPERTY(QString preview_text MEMBER preview_text)
 public:
     static constexpr const char* MONSTER = "Global/Monsters/GolemRubyEyes";
+    // The same five tracks on every dungeon level.
     static const QStringList& music_tracks();
 
     GolemRubyEyes();
