@@ -15,6 +15,7 @@
 #include "engine/Picture.h"
 #include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
+#include "heroes/Monster.h"
 #include "rooms/Room.h"
 #include "support/World.h"
 
@@ -86,6 +87,23 @@ TEST_F(RoomData, EachColourDeckCoversTheMostRoomsOfItsColourOnAnyMap) {
         EXPECT_GE(copies, most.value(colour)) << colour.toStdString();
         EXPECT_GT(most.value(colour), 0) << colour.toStdString();
     }
+}
+
+// The golem's room fights a monster of its own scene: it builds, with stats and its own art.
+TEST_F(RoomData, TheGolemsMonsterBuildsFromItsScene) {
+    auto* golem = qobject_cast<heroes::Monster*>(
+        engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/GolemRubyEyes")));
+    ASSERT_NE(golem, nullptr);
+    root()->add_child(golem);
+    EXPECT_FALSE(golem->title.isEmpty());
+    EXPECT_GT(golem->max_health, 0);
+    EXPECT_EQ(golem->health, golem->max_health);
+    EXPECT_GT(golem->base_attack, 0);
+    EXPECT_GT(golem->base_damage, 0);
+    EXPECT_GE(golem->level, 1);
+    const auto art = engine::Picture::load(golem->get_art());
+    EXPECT_TRUE(art && !art->is_null()) << golem->get_art().toStdString();
+    EXPECT_TRUE(take_errors().isEmpty());
 }
 
 }  // namespace
