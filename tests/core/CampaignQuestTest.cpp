@@ -190,4 +190,33 @@ TEST_F(CampaignQuestTest, ALostQuestRecordsItsScoreButNoMark) {
     EXPECT_EQ(entry.value("Highscore").toInt(), 40);
 }
 
+// Saved with its board open, a quest goes to the slot's quest save and the record says so on
+// disk; picking it up reads that save, removes it and leaves the hub save alone.
+TEST_F(CampaignQuestTest, AQuestSavedUnfinishedIsPickedUpFromItsOwnSave) {
+    ASSERT_TRUE(enter(QStringLiteral("0A")));
+    const QString quest_save = core::SaveGame::campaign_file(1, true);
+    const QString hub_save = core::SaveGame::campaign_file(1, false);
+    crusader->xp = 7;
+    engine::Task<bool> saved = global->save_game(true);
+    ASSERT_TRUE(run_until([&] { return saved.is_done(); }));
+    ASSERT_TRUE(saved.result());
+    EXPECT_TRUE(core::SaveGame::savefile_exists(quest_save));
+    campaign::Campaign* on_disk =
+        campaign::Campaign::load(engine::Storage::user_path(campaign::CampaignSlot::record_file(1)));
+    ASSERT_NE(on_disk, nullptr);
+    EXPECT_TRUE(on_disk->inProgress);
+    on_disk->free();
+
+    crusader->xp = 0;
+    engine::Task<bool> loaded = global->load_game(true);
+    ASSERT_TRUE(run_until([&] { return loaded.is_done(); }));
+    ASSERT_TRUE(loaded.result());
+    auto* quest = qobject_cast<core::Game*>(global->get_game());
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->get_scene_file_path(), QStringLiteral("Campaign/Dungeons/Dungeon0A/Game"));
+    EXPECT_EQ(party(0)->xp, 7);
+    EXPECT_FALSE(core::SaveGame::savefile_exists(quest_save));
+    EXPECT_TRUE(core::SaveGame::savefile_exists(hub_save));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frontend/ConfirmDialog.h"
 #include "heroes/Hero.h"
 #include "loot/Loot.h"
+#include "scoring/GameScore.h"
 #include "scoring/GameStats.h"
 #include "support/RunInPlay.h"
 #include "support/World.h"
@@ -364,6 +365,36 @@ TEST_F(FlowPartyTest, SkippingLevelsMovesTheDecksOnAndPowersTheHeroesUp) {
         EXPECT_EQ(global->dungeon_level, r.level);
         advance(0.5);
     }
+}
+
+TEST_F(FlowPartyTest, AWonGameScoresItsVictoryAndFadesTheBoard) {
+    form_party();
+    auto* board = add<engine::CanvasItem>(root(), "GameBoard");
+    const struct { int campaign, difficulty, victory; } rows[] = {{0, 0, 150}, {0, 1, 0}, {2, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.campaign << " " << r.difficulty);
+        game->game_score()->clear();
+        board->set_modulate(Qt::white);
+        global->campaign = r.campaign;
+        global->difficulty = r.difficulty;
+        heroes[0]->vitality = 8 + r.difficulty;
+        global->won_game();
+        EXPECT_EQ(game->game_score()->get_score("Level"), r.victory);
+        EXPECT_EQ(game->game_score()->get_score("Vitality"), 10);  // the end bonuses
+        advance(1.1);
+        EXPECT_NEAR(board->get_modulate().alphaF(), 0.0, 0.01);
+    }
+    EXPECT_EQ(prints().filter(QStringLiteral("You have won the game!")).size(), 3);
+    // A campaign without its hub save cannot go back: it says so and records nothing.
+    engine::Task<> after = global->on_ScorePanel_finished(true);
+    ASSERT_TRUE(run_until([&] { return after.is_done(); }));
+    EXPECT_TRUE(take_errors().contains(
+        QStringLiteral("The campaign's hub save could not be restored; the quest's end is not recorded")));
+    // A regular game goes on to the tavern, which this build does not have yet.
+    global->campaign = 0;
+    engine::Task<> regular = global->on_ScorePanel_finished(true);
+    ASSERT_TRUE(run_until([&] { return regular.is_done(); }));
+    EXPECT_FALSE(take_errors().filter(QStringLiteral("Tavern/TavernSounds")).isEmpty());
 }
 
 TEST_F(FlowPartyTest, TheCampaignRecordComesFromTheRunsSlot) {

@@ -14,8 +14,8 @@
 #include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Particles.h"
-#include "engine/Slider.h"
 #include "engine/SceneRegistry.h"
+#include "engine/Slider.h"
 #include "engine/Storage.h"
 #include "engine/Value.h"
 #include "frontend/ConfirmDialog.h"
@@ -301,7 +301,8 @@ TEST_F(FrontendTest, DebugKeysWithoutTheirTargetsSayWhichIsMissing) {
     key(Qt::Key_3);
     key(Qt::Key_K);
     EXPECT_EQ(prints().filter(QStringLiteral("has no add_loot")).size(), 1);
-    EXPECT_EQ(prints().filter(QStringLiteral("has no skip_to_level")).size(), 0);  // there, with no run to skip
+    EXPECT_EQ(prints().filter(QStringLiteral("has no skip_to_level")).size(),
+              0);  // there, with no run to skip
     EXPECT_EQ(global->dungeon_level, 1);
     EXPECT_EQ(prints().filter(QStringLiteral("no active hero for on_hero_death")).size(), 1);
 }

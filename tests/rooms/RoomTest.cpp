@@ -42,7 +42,8 @@ protected:
     // Room damage waits for the hero to accept its token: accepted with a click once it shows,
     // or on the token itself while the card is minimised (`direct`).
     void take_hit(Hero* h, bool direct = false) {
-        ASSERT_TRUE(run_until([&] { return h->get_taking_damage() != nullptr; })) << h->get_name().toStdString();
+        ASSERT_TRUE(run_until([&] { return h->get_taking_damage() != nullptr; }))
+            << h->get_name().toStdString();
         auto* token = qobject_cast<heroes::DamageTokenBase*>(h->get_taking_damage());
         ASSERT_NE(token, nullptr);
         if (direct)
