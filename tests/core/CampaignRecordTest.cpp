@@ -7,6 +7,7 @@
 #include "campaign/CampaignSlot.h"
 #include "campaign/DungeonDescriptions.h"
 #include "core/Global.h"
+#include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
 #include "support/RunInPlay.h"
 #include "support/World.h"
@@ -111,6 +112,30 @@ TEST_F(CampaignRecordTest, ARecordSavedToItsSlotComesBackWhole) {
     // The entries read back are live dictionaries: marks go on adding up.
     back->update_quest("2A", Campaign::GOLD, 0);
     EXPECT_EQ(back->quests_unlocked.value("2A").toMap().value("Unlocked").toInt(), 3 | Campaign::GOLD);
+}
+
+// The slot popup built from its scene holds the numbered slots, each reading its record, and the
+// run finds the active campaign's record there.
+TEST_F(CampaignRecordTest, TheRunFindsItsRecordInTheSlotPopup) {
+    record->gold = 77;
+    ASSERT_EQ(record->save(engine::Storage::user_path(campaign::CampaignSlot::record_file(3))).typeId(),
+              QMetaType::QString);
+    engine::Node* menu = engine::SceneRegistry::instance(QStringLiteral("GameMenu/CampaignMenu"));
+    ASSERT_NE(menu, nullptr);
+    global->add_child(menu);
+    for (int n = 1; n <= 4; ++n) {
+        auto* slot = qobject_cast<campaign::CampaignSlot*>(
+            menu->get_node_or_null(QStringLiteral("CampaignSlots/Slot%1").arg(n)));
+        ASSERT_NE(slot, nullptr) << n;
+        EXPECT_EQ(slot->num, n);
+        EXPECT_EQ(slot->get_campaign() != nullptr, n == 3) << n;
+    }
+    global->campaign = 3;
+    auto* active = qobject_cast<Campaign*>(global->get_campaign());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->gold, 77);
+    global->campaign = 1;  // an empty slot
+    EXPECT_EQ(global->get_campaign(), nullptr);
 }
 
 TEST_F(CampaignRecordTest, FailuresToSaveOrReadSayWhyAndKeepTheRecord) {
