@@ -273,6 +273,8 @@ public:
     Q_INVOKABLE engine::Task<bool> check_abandon_confirmation();
     // Deals a card taken from a deck to the hero and waits until it lies in the inventory.
     Q_INVOKABLE engine::Task<> draw_loot(engine::Node* hero, engine::Node* loot);
+    // Debug: the active hero gets a random card of a loot kind from the loot or specialty deck.
+    Q_INVOKABLE engine::Task<> add_loot(QString grp);
     Q_INVOKABLE void new_game(bool clear_heroes = true);
     // Camping gear and daggers for the easier settings, and the heroes' share of luck and vitality.
     Q_INVOKABLE void adjust_difficulty();

@@ -292,6 +292,25 @@ engine::Task<> Global::draw_loot(engine::Node* hero_node, engine::Node* loot_nod
     }
 }
 
+engine::Task<> Global::add_loot(QString grp) {
+    Game* game = game_of(*this);
+    auto* hero = qobject_cast<heroes::Hero*>(Party::hero_at(*this, active_hero));
+    if (!game || !hero) co_return;
+    const QString ability = hero->ability_order.value(0);
+    QList<Node*> candidates;
+    for (Deck* deck : {static_cast<Deck*>(game->loot_deck()), game->specialty_deck()})
+        if (deck)
+            for (Node* card : deck->get_children())
+                if (card->is_in_group(grp) && (grp != QLatin1String("Weapon") || card->is_in_group(ability)))
+                    candidates.append(card);
+    if (candidates.isEmpty()) co_return;
+    Node* card = candidates.at(int(engine::Random::rules().range(0, candidates.size() - 1)));
+    QPointer<Global> self(this);
+    hero->add_to_inventory(card);
+    co_await engine::next_frame();
+    if (self) change_active_hero(active_hero);
+}
+
 // ---- The run ----
 
 void Global::new_game(bool clear_heroes) {
@@ -510,8 +529,14 @@ engine::Task<> Global::enterQuest(QString questName) {
         }
         co_return;
     }
-    co_await save_game(true);
+    // Without the hub save the quest's end could not bring the party home: stay on the map.
+    const bool saved = co_await save_game(true);
     if (!self) co_return;
+    if (!saved) {
+        Log::error(
+            QStringLiteral("The quest %1 is not entered: the campaign could not be saved").arg(questName));
+        co_return;
+    }
     record = get_campaign();
     if (record) record->setProperty("inProgress", true);
     initialized = false;

@@ -340,6 +340,28 @@ TEST_F(FlowPartyTest, DrawnLootGoesToItsHeroWhoBecomesActiveAndIsCounted) {
         << stats.to_text().toStdString();
 }
 
+TEST_F(FlowPartyTest, TheDebugLootKeyGivesACardOfTheKindAndWeaponsOfTheLeadersAbility) {
+    form_party(0);
+    const QString ability = heroes[0]->ability_order.value(0);
+    ASSERT_FALSE(ability.isEmpty());
+    loot::Loot* other = card(QStringLiteral("Wand"), 0, QStringLiteral("Weapon"));
+    other->add_to_group(QStringLiteral("Weapon"));
+    other->add_to_group(ability == QLatin1String("intellect") ? QStringLiteral("strength")
+                                                              : QStringLiteral("intellect"));
+    loot::Loot* fitting = card(QStringLiteral("Blade"), 0, QStringLiteral("Weapon"));
+    fitting->add_to_group(QStringLiteral("Weapon"));
+    fitting->add_to_group(ability);
+    game->loot_deck()->add_child(other);
+    game->specialty_deck()->add_child(fitting);
+    global->add_loot(QStringLiteral("Weapon"));
+    advance(0.1);
+    EXPECT_EQ(fitting->get_parent(), heroes[0]->inventory());
+    EXPECT_EQ(other->get_parent(), game->loot_deck());
+    global->add_loot(QStringLiteral("Treasure"));  // none of that kind: nothing
+    advance(0.1);
+    EXPECT_EQ(heroes[0]->inventory()->get_child_count(), 1);
+}
+
 TEST_F(FlowPartyTest, SkippingLevelsMovesTheDecksOnAndPowersTheHeroesUp) {
     form_party();
     const struct {

@@ -300,7 +300,8 @@ TEST_F(FrontendTest, DebugKeysWithoutTheirTargetsSayWhichIsMissing) {
     key(Qt::Key_T);
     key(Qt::Key_3);
     key(Qt::Key_K);
-    EXPECT_EQ(prints().filter(QStringLiteral("has no add_loot")).size(), 1);
+    EXPECT_EQ(prints().filter(QStringLiteral("has no add_loot")).size(),
+              0);  // there, with no run to give from
     EXPECT_EQ(prints().filter(QStringLiteral("has no skip_to_level")).size(),
               0);  // there, with no run to skip
     EXPECT_EQ(global->dungeon_level, 1);
