@@ -824,17 +824,8 @@ engine::Task<bool> Room::loot_reward(heroes::Hero* hero, QString specialty) {
         card = deck->get_card(specialty);
     }
     if (!card) co_return false;
-    if (g->has_method("draw_loot")) {
-        g->call("draw_loot",
-                {QVariant::fromValue<engine::Node*>(hero), QVariant::fromValue<engine::Node*>(card)});
-        co_return true;
-    }
-    // Until the party flow draws loot: straight into the hero's inventory.
-    if (engine::Node* inv = hero->inventory()) {
-        if (card->get_parent()) card->get_parent()->remove_child(card);
-        inv->add_child(card);
-    }
-    co_await engine::next_frame();
+    // The party flow's draw: the card flies to the hero and enters its inventory.
+    co_await g->draw_loot(hero, card);
     co_return true;
 }
 
