@@ -205,10 +205,7 @@ void set_node_field(Node* owner, const char* name, Node* value) {
 
 // The campaign record of the run's slot, or null.
 QObject* campaign_record(const Global& g) {
-    if (g.campaign <= 0 || !g.get_tree()) return nullptr;
-    Node* slot = g.get_tree()->root()->get_node_or_null(
-        QStringLiteral("/root/Global/CampaignMenu/CampaignSlots/Slot%1").arg(g.campaign));
-    return slot ? slot->property("campaign").value<QObject*>() : nullptr;
+    return g.campaign > 0 ? g.get_campaign() : nullptr;
 }
 
 // Frees a detached subtree unless it was handed on.

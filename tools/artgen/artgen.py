@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import board  # noqa: E402
 import cards  # noqa: E402
+import combat  # noqa: E402
 import damage  # noqa: E402
 import dice  # noqa: E402
 import glow  # noqa: E402
@@ -26,6 +27,7 @@ import panel  # noqa: E402
 import ui  # noqa: E402
 import maps  # noqa: E402
 import monsters  # noqa: E402
+import rooms  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -161,9 +163,11 @@ def main():
 
     dice.write_all(write, out)
     damage.write_all(write, out)
+    combat.write_all(write, out)
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    rooms.write_all(write, out)
     figures.write_all(write, out)
     figures.write_extra(write, out)
     monsters.write_all(write, out)
