@@ -118,6 +118,13 @@ TEST_F(CampaignQuestTest, EnteringAQuestSavesTheHubAndDealsTheQuestWithTheParty)
     EXPECT_EQ(board->get_name(), QStringLiteral("GameBoard"));
 }
 
+TEST_F(CampaignQuestTest, ALoneHeroGoesInSolo) {
+    global->Heroes.removeLast();
+    ASSERT_TRUE(enter(QStringLiteral("0A")));
+    ASSERT_EQ(global->Heroes.size(), 1);
+    EXPECT_TRUE(crusader->is_solo);
+}
+
 TEST_F(CampaignQuestTest, AQuestWithoutAGameSceneLeavesTheHubAsItWas) {
     ASSERT_TRUE(enter(QStringLiteral("7Z")));
     EXPECT_EQ(take_errors().filter(QStringLiteral("The quest 7Z has no game scene")).size(), 1);
