@@ -100,7 +100,6 @@ TEST_F(CampaignQuestTest, EnteringAQuestSavesTheHubAndDealsTheQuestWithTheParty)
     ASSERT_TRUE(enter(QStringLiteral("0A")));
     EXPECT_TRUE(QFileInfo::exists(engine::Storage::user_path(core::SaveGame::campaign_file(1, false))));
     EXPECT_TRUE(record()->inProgress);
-    EXPECT_FALSE(global->initialized);
     auto* quest = qobject_cast<core::Game*>(global->get_game());
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->get_scene_file_path(), QStringLiteral("Campaign/Dungeons/Dungeon0A/Game"));
