@@ -20,10 +20,12 @@ import damage  # noqa: E402
 import dice  # noqa: E402
 import glow  # noqa: E402
 import heroes  # noqa: E402
+import figures  # noqa: E402
 import icons  # noqa: E402
 import panel  # noqa: E402
 import ui  # noqa: E402
 import maps  # noqa: E402
+import monsters  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -162,6 +164,9 @@ def main():
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    figures.write_all(write, out)
+    figures.write_extra(write, out)
+    monsters.write_all(write, out)
     panel.write_all(write, out)
     board.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
