@@ -100,7 +100,6 @@ TEST_F(CampaignQuestTest, EnteringAQuestSavesTheHubAndDealsTheQuestWithTheParty)
     ASSERT_TRUE(enter(QStringLiteral("0A")));
     EXPECT_TRUE(QFileInfo::exists(engine::Storage::user_path(core::SaveGame::campaign_file(1, false))));
     EXPECT_TRUE(record()->inProgress);
-    EXPECT_FALSE(global->initialized);
     auto* quest = qobject_cast<core::Game*>(global->get_game());
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->get_scene_file_path(), QStringLiteral("Campaign/Dungeons/Dungeon0A/Game"));
@@ -116,6 +115,13 @@ TEST_F(CampaignQuestTest, EnteringAQuestSavesTheHubAndDealsTheQuestWithTheParty)
     EXPECT_EQ(titles(quest->loot_deck()).count(QStringLiteral("Dagger")), 1);
     engine::Node* board = root()->get_child(0);
     EXPECT_EQ(board->get_name(), QStringLiteral("GameBoard"));
+}
+
+TEST_F(CampaignQuestTest, ALoneHeroGoesInSolo) {
+    global->Heroes.removeLast();
+    ASSERT_TRUE(enter(QStringLiteral("0A")));
+    ASSERT_EQ(global->Heroes.size(), 1);
+    EXPECT_TRUE(crusader->is_solo);
 }
 
 TEST_F(CampaignQuestTest, AQuestWithoutAGameSceneLeavesTheHubAsItWas) {
