@@ -136,6 +136,7 @@ Combat::~Combat() = default;
 void Combat::build() {
     battleground_ = new engine::Sprite(engine::Picture::load(QLatin1String(BATTLEGROUND_ART)));
     battleground_->set_name(QStringLiteral("Battleground"));
+    battleground_->set_centered(false);
     add_child(battleground_);
 
     background_ = new engine::Control;

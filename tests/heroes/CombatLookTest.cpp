@@ -1,0 +1,66 @@
+// What a fight against three monsters looks like at each phase: the backdrop and cards while
+// targeting, the die on the target while rolling, the pending blow, and the screen's fade at the
+// end. Set GLOAM_TEST_PNG_DIR to keep the pictures.
+#include <gtest/gtest.h>
+
+#include "heroes/CombatFixtures.h"
+
+using combat_fixtures::CombatLookWorld;
+using heroes::Combat;
+
+namespace {
+
+class CombatLook : public CombatLookWorld {
+protected:
+    // Pixels inside the rectangle that are not near-black: something is drawn there.
+    static int lit(const QImage& img, const QRect& r) { return count_not(img, r, QColor(0, 0, 0), 24); }
+};
+
+TEST_F(CombatLook, ThreeMonstersThroughARound) {
+    auto party = make_group({"Crusader"});
+    heroes::Hero* hero = party[0];
+    hero->place_hero(QPointF(1500, 560));
+    const int av = hero->get_attack_value();
+    auto* a = make_monster("Giant Rat", 3, av + 2, 1);
+    auto* b = make_monster("Cave Bat", 3, av + 3, 1);
+    auto* c = make_monster("Goblin", 3, av + 4, 2);
+    open_fight({a, b, c});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_TRUE(run_until([&] { return !a->is_busy && !b->is_busy && !c->is_busy; }));
+    advance(0.5);
+    const QRectF screen(combat->get_global_position(), combat->get_size());
+    QImage img = render();
+    keep(img, "combat_targeting");
+    EXPECT_GT(lit(img, screen.toRect()), int(screen.width() * screen.height() / 8));
+    // Three cards side by side inside the backdrop, none overlapping another.
+    QList<QRectF> cards;
+    for (heroes::Monster* m : {a, b, c}) {
+        const QRectF r(m->get_global_position(), m->get_size() * m->get_scale().x());
+        EXPECT_TRUE(screen.contains(r)) << m->title.toStdString();
+        for (const QRectF& o : cards) EXPECT_FALSE(o.intersects(r)) << m->title.toStdString();
+        cards << r;
+    }
+
+    target(b);
+    ASSERT_TRUE(run_until([&] { return die_of(hero) && die_of(hero)->is_visible() && !die_of(hero)->is_turning(); }));
+    advance(0.3);
+    img = render();
+    keep(img, "combat_rolling");
+    const QRectF die(die_of(hero)->get_global_rect());
+    EXPECT_TRUE(cards[1].intersects(die));
+
+    roll(hero, 2);
+    ASSERT_TRUE(run_until([&] { return hero->get_taking_damage() != nullptr; }));
+    advance(0.3);
+    keep(render(), "combat_damage");
+    accept_damage(hero);
+
+    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
+    combat->end_combat();
+    advance(Combat::END_SECONDS / 2);
+    img = render();
+    keep(img, "combat_ending");
+    ASSERT_TRUE(run_until([&] { return ended > 0; }));
+}
+
+}  // namespace
