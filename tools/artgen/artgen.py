@@ -25,6 +25,7 @@ import icons  # noqa: E402
 import panel  # noqa: E402
 import ui  # noqa: E402
 import maps  # noqa: E402
+import monsters  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -165,6 +166,7 @@ def main():
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
     figures.write_all(write, out)
+    monsters.write_all(write, out)
     panel.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
