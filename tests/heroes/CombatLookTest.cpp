@@ -19,7 +19,7 @@ protected:
 TEST_F(CombatLook, ThreeMonstersThroughARound) {
     auto party = make_group({"Crusader"});
     heroes::Hero* hero = party[0];
-    hero->place_hero(QPointF(1500, 560));
+    hero->place_hero(QPointF(1760, 600));
     const int av = hero->get_attack_value();
     auto* a = make_monster("Giant Rat", 3, av + 2, 1);
     auto* b = make_monster("Cave Bat", 3, av + 3, 1);
@@ -55,7 +55,9 @@ TEST_F(CombatLook, ThreeMonstersThroughARound) {
     keep(render(), "combat_damage");
     accept_damage(hero);
 
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
+    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }))
+        << combat->get_combat_phase().toStdString() << " round " << combat->rounds() << " taking "
+        << (hero->get_taking_damage() != nullptr) << " health " << hero->health;
     combat->end_combat();
     advance(Combat::END_SECONDS / 2);
     img = render();
