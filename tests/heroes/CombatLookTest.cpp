@@ -20,11 +20,15 @@ TEST_F(CombatLook, ThreeMonstersThroughARound) {
     auto party = make_group({"Crusader"});
     heroes::Hero* hero = party[0];
     hero->place_hero(QPointF(1760, 600));
-    const int av = hero->get_attack_value();
-    auto* a = make_monster("Giant Rat", 3, av + 2, 1);
-    auto* b = make_monster("Cave Bat", 3, av + 3, 1);
-    auto* c = make_monster("Goblin", 3, av + 4, 2);
-    open_fight({a, b, c});
+    // Three of the first level's monsters, as a room draws them.
+    combat = qobject_cast<Combat*>(global->new_combat());
+    ASSERT_NE(combat, nullptr);
+    QList<heroes::Monster*> drawn;
+    for (int i = 0; i < 3; ++i) drawn << qobject_cast<heroes::Monster*>(global->draw_monster(combat, 0));
+    ASSERT_FALSE(drawn.contains(nullptr));
+    heroes::Monster *a = drawn[0], *b = drawn[1], *c = drawn[2];
+    QObject::connect(combat, &Combat::on_Combat_ended, combat, [this] { ++ended; });
+    combat->resolve_combat();
     ASSERT_TRUE(reach(Combat::Phase::Targeting));
     ASSERT_TRUE(run_until([&] { return !a->is_busy && !b->is_busy && !c->is_busy; }));
     advance(0.5);
@@ -49,7 +53,7 @@ TEST_F(CombatLook, ThreeMonstersThroughARound) {
     const QRectF die(die_of(hero)->get_global_rect());
     EXPECT_TRUE(cards[1].intersects(die));
 
-    roll(hero, 2);
+    roll(hero, 1);  // always the hero alone
     ASSERT_TRUE(run_until([&] { return hero->get_taking_damage() != nullptr; }));
     advance(0.3);
     keep(render(), "combat_damage");
