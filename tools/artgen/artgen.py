@@ -166,6 +166,7 @@ def main():
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
     figures.write_all(write, out)
+    figures.write_extra(write, out)
     monsters.write_all(write, out)
     panel.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
