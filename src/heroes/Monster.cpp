@@ -38,6 +38,10 @@ GLOAM_REGISTER_CLASS(Monster, "title", "type", "image_size", "srcfile", "viewabl
                      "attack_delay", "max_health", "base_attack", "base_damage", "xp", "loot", "use_list",
                      "health", "level", "art", "enter_sound", "attack_sound", "death_sound");
 GLOAM_REGISTER_SCENE("Global/Monster", Monster);
+// The kinds a monster card is built of, so that a packed card rebuilds them.
+GLOAM_REGISTER_CLASS(MonsterImage, "reverse", "time");
+GLOAM_REGISTER_CLASS(engine::Label, "text");
+GLOAM_REGISTER_CLASS(engine::Control);
 
 namespace {
 
@@ -360,7 +364,8 @@ void Monster::monster_attack() {
 
 engine::Task<> Monster::strike() {
     const core::Global* g = global();
-    co_await engine::wait(g ? g->AUDIO_LATENCY : 0.0);
+    const double latency = g ? g->AUDIO_LATENCY : 0.0;
+    co_await engine::wait(latency);
     co_await jump_card();
 }
 
