@@ -35,7 +35,8 @@ struct Run {
         global->initialized = true;
         tree->root()->add_child(global);
         global->initialized = false;
-        auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        auto* game =
+            qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
         global->add_child(game);
         global->move_child(game, 0);
         auto* board = new core::GameBoard;

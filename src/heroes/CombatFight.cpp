@@ -16,13 +16,15 @@ engine::Task<bool> room_fight(rooms::Room* room, int count, int mod) {
     core::Global* g = core::Global::of(room);
     auto* combat = g ? qobject_cast<Combat*>(g->new_combat()) : nullptr;
     if (!combat) {
-        engine::Log::print(QStringLiteral("%1: no game board to fight on; the fight is skipped").arg(room->title));
+        engine::Log::print(
+            QStringLiteral("%1: no game board to fight on; the fight is skipped").arg(room->title));
         co_return false;
     }
     for (int i = 0; i < count; ++i) g->draw_monster(combat, mod);
     const QPointer<Combat> screen(combat);
     if (combat->monsters().isEmpty()) {
-        engine::Log::print(QStringLiteral("%1: no monster left in the decks; the fight is skipped").arg(room->title));
+        engine::Log::print(
+            QStringLiteral("%1: no monster left in the decks; the fight is skipped").arg(room->title));
         combat->queue_free();
         co_return false;
     }

@@ -23,8 +23,9 @@ QString CombatRules::record_key(const CombatResult& r) {
 }
 
 QVariantList CombatRules::record_path(int dungeon_level, const QString& hero, const QString& key) {
-    return {QStringLiteral("level"), dungeon_level, QStringLiteral("heroes"), hero, QStringLiteral("combat"),
-            key};
+    return {QStringLiteral("level"),  dungeon_level,
+            QStringLiteral("heroes"), hero,
+            QStringLiteral("combat"), key};
 }
 
 int CombatRules::extra_monsters(int count) {

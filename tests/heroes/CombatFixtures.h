@@ -5,16 +5,16 @@
 #include <QList>
 #include <QPointer>
 
-#include "heroes/Combat.h"
-#include "heroes/Dice.h"
+#include "core/Deck.h"
 #include "core/Game.h"
+#include "core/GameBoard.h"
 #include "core/Global.h"
+#include "heroes/Combat.h"
+#include "heroes/DamageToken.h"
+#include "heroes/Dice.h"
+#include "heroes/DieButton.h"
 #include "heroes/Hero.h"
 #include "heroes/Monster.h"
-#include "core/Deck.h"
-#include "core/GameBoard.h"
-#include "heroes/DamageToken.h"
-#include "heroes/DieButton.h"
 #include "scoring/GameStats.h"
 #include "support/DrawWorld.h"
 #include "support/RunInPlay.h"
@@ -57,7 +57,6 @@ protected:
     int ended = 0;
 };
 
-
 template <class Base>
 void CombatWorldT<Base>::SetUp() {
     Base::SetUp();
@@ -93,12 +92,14 @@ QList<heroes::Hero*> CombatWorldT<Base>::make_party(const QStringList& ids) {
 template <class Base>
 int CombatWorldT<Base>::record(const QVariantList& path) const {
     engine::Value v = game->game_stats()->data;
-    for (const QVariant& k : path) v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
+    for (const QVariant& k : path)
+        v = k.typeId() == QMetaType::QString ? v.value(k.toString()) : v.value(k.toInt());
     return v.to_int();
 }
 
 template <class Base>
-heroes::Monster* CombatWorldT<Base>::make_monster(const QString& title, int health, int attack, int damage, int level) {
+heroes::Monster* CombatWorldT<Base>::make_monster(const QString& title, int health, int attack, int damage,
+                                                  int level) {
     auto* m = new heroes::Monster;
     m->title = title;
     m->set_name(QString(title).remove(QLatin1Char(' ')));
@@ -141,7 +142,8 @@ template <class Base>
 void CombatWorldT<Base>::target(heroes::Monster* monster) {
     ASSERT_TRUE(reach(heroes::Combat::Phase::Targeting));
     // The cards are in place and the round waits for a pick.
-    ASSERT_TRUE(this->run_until([&] { return !monster->is_busy && combat->get_node_or_null("AnimationPlayer"); }));
+    ASSERT_TRUE(
+        this->run_until([&] { return !monster->is_busy && combat->get_node_or_null("AnimationPlayer"); }));
     this->advance(0.1);
     this->click(monster);
 }
@@ -173,7 +175,6 @@ void CombatWorldT<Base>::accept_damage(heroes::Hero* hero) {
     this->advance(0.1);
     this->click(qobject_cast<heroes::DamageTokenBase*>(hero->get_taking_damage()));
 }
-
 
 using CombatWorld = CombatWorldT<testing_support::World>;
 using CombatLookWorld = CombatWorldT<testing_support::DrawWorld>;

@@ -46,7 +46,8 @@ TEST_F(CombatLook, ThreeMonstersThroughARound) {
     }
 
     target(b);
-    ASSERT_TRUE(run_until([&] { return die_of(hero) && die_of(hero)->is_visible() && !die_of(hero)->is_turning(); }));
+    ASSERT_TRUE(
+        run_until([&] { return die_of(hero) && die_of(hero)->is_visible() && !die_of(hero)->is_turning(); }));
     advance(0.3);
     img = render();
     keep(img, "combat_rolling");
@@ -59,9 +60,11 @@ TEST_F(CombatLook, ThreeMonstersThroughARound) {
     keep(render(), "combat_damage");
     accept_damage(hero);
 
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }))
-        << combat->get_combat_phase().toStdString() << " round " << combat->rounds() << " taking "
-        << (hero->get_taking_damage() != nullptr) << " health " << hero->health;
+    ASSERT_TRUE(run_until([&] {
+        return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting;
+    })) << combat->get_combat_phase().toStdString()
+        << " round " << combat->rounds() << " taking " << (hero->get_taking_damage() != nullptr) << " health "
+        << hero->health;
     combat->end_combat();
     advance(Combat::END_SECONDS / 2);
     img = render();

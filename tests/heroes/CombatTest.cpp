@@ -2,9 +2,11 @@
 // blow and the hero's, deaths on either side, and a fight broken off from outside.
 #include <gtest/gtest.h>
 
-#include "heroes/CombatFixtures.h"
 #include "engine/AnimationPlayer.h"
+#include "engine/Area.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Sprite.h"
+#include "heroes/CombatFixtures.h"
 #include "heroes/DamageToken.h"
 
 using combat_fixtures::CombatWorld;
@@ -29,7 +31,8 @@ TEST_F(CombatTest, MissedRollHurtsTheHeroAndTheFightGoesOn) {
     roll(hero, 2);
     ASSERT_TRUE(reach(Combat::Phase::Damage));
     accept_damage(hero);
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
+    ASSERT_TRUE(
+        run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
     EXPECT_EQ(hero->health, health - 1);
     EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "miss"}), 1);
     EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "hit"}), 0);
@@ -48,7 +51,8 @@ TEST_F(CombatTest, ExtraMonstersCountTheOthers) {
     open_fight({a, b, c});
     ASSERT_TRUE(reach(Combat::Phase::Targeting));
     for (heroes::Monster* m : {a, b, c}) {
-        EXPECT_EQ(m->av_mods[heroes::MonsterDuration::ROUND].value("Extra monsters"), 2) << m->title.toStdString();
+        EXPECT_EQ(m->av_mods[heroes::MonsterDuration::ROUND].value("Extra monsters"), 2)
+            << m->title.toStdString();
         EXPECT_EQ(m->get_attack_value(), 7);
     }
     combat->free();
@@ -118,7 +122,8 @@ TEST_F(CombatTest, LastHeroOfThePartyDyingEndsWithoutTheSignal) {
     target(ogre);
     roll(hero, 2);
     accept_damage(hero);
-    ASSERT_TRUE(run_until([&] { return combat->is_ended() && !combat->animation_player()->is_playing(); }, 30));
+    ASSERT_TRUE(
+        run_until([&] { return combat->is_ended() && !combat->animation_player()->is_playing(); }, 30));
     advance(1.0);
     EXPECT_TRUE(hero->is_dead);
     EXPECT_TRUE(global->game_over);
@@ -161,7 +166,8 @@ TEST_F(CombatTest, HeroDyingWithItsDieUpLeavesTheRoundGoingOn) {
     hero->take_damage(hero->health, false, "Impact", false);
     accept_damage(hero);
     ASSERT_TRUE(run_until([&] { return hero->is_dead; }, 30));
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
+    ASSERT_TRUE(
+        run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
     EXPECT_TRUE(!die || die->is_released() || die->is_queued_for_deletion());
     EXPECT_FALSE(combat->is_ended());
     EXPECT_EQ(global->active_hero, party[1]->num);
@@ -223,7 +229,8 @@ TEST_F(CombatTest, MonsterKilledByACardDiesNowOrInTheLootPhase) {
     ASSERT_TRUE(run_until([&] { return a->is_dead; }, 20));
     EXPECT_EQ(combat->monsters(), (QList<engine::Node*>{b, c}));
     for (heroes::Monster* m : {b, c})
-        EXPECT_EQ(m->av_mods[heroes::MonsterDuration::ROUND].value("Extra monsters"), 1) << m->title.toStdString();
+        EXPECT_EQ(m->av_mods[heroes::MonsterDuration::ROUND].value("Extra monsters"), 1)
+            << m->title.toStdString();
 
     target(b);
     ASSERT_TRUE(reach(Combat::Phase::Rolling));
@@ -234,7 +241,8 @@ TEST_F(CombatTest, MonsterKilledByACardDiesNowOrInTheLootPhase) {
     accept_damage(hero);
     ASSERT_TRUE(reach(Combat::Phase::Loot));
     ASSERT_TRUE(run_until([&] { return b->is_dying || b->is_dead; }, 10));
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
+    ASSERT_TRUE(
+        run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
     EXPECT_TRUE(b->is_dead);
     EXPECT_EQ(combat->monsters(), QList<engine::Node*>{c});
     EXPECT_FALSE(c->av_mods[heroes::MonsterDuration::ROUND].contains("Extra monsters"));
@@ -255,10 +263,49 @@ TEST_F(CombatTest, HeroKilledByTheMonstersBlowDoesNotStrikeBack) {
     EXPECT_TRUE(combat->monster_is_hit(hero));
     accept_damage(hero);
     ASSERT_TRUE(run_until([&] { return hero->is_dead; }, 30));
-    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
+    ASSERT_TRUE(
+        run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
     EXPECT_EQ(ogre->health, 5);
     EXPECT_EQ(strikes, 0);
     EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "tie"}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A boss beside the monsters it summoned cannot be picked or given cards until they are gone.
+TEST_F(CombatTest, BossWaitsBehindItsSummonedMonsters) {
+    auto party = make_group({"Crusader"});
+    heroes::Hero* hero = party[0];
+    const int av = hero->get_attack_value();
+    heroes::Monster* boss = make_monster("Lich", 9, av + 4, 1);
+    boss->add_to_group("Boss");
+    heroes::Monster* imp = make_monster("Imp", 2, av + 4, 1);
+    combat = qobject_cast<Combat*>(global->new_combat());
+    ASSERT_NE(combat, nullptr);
+    combat->add_boss(boss);
+    combat->add_monster(imp);
+    QObject::connect(combat, &Combat::on_Combat_ended, combat, [this] { ++ended; });
+    combat->resolve_combat();
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_TRUE(run_until([&] { return !imp->is_busy; }));
+    EXPECT_EQ(boss->get_parent(), combat->boss_pos());
+    EXPECT_FALSE(combat->battleground()->is_visible());
+    EXPECT_EQ(boss->area2D()->get_collision_layer(), 0u);
+    click(boss);
+    advance(0.5);
+    EXPECT_TRUE(combat->get_round(hero).value(Combat::MONSTER).value<engine::Node*>() == nullptr);
+
+    // The imp falls to a card; the boss stands alone and may be picked.
+    imp->health = 0;
+    combat->on_monster_damage(imp);
+    ASSERT_TRUE(run_until([&] { return imp->is_dead; }, 20));
+    advance(0.5);
+    EXPECT_NE(boss->area2D()->get_collision_layer() & core::UseBit::Monster, 0u);
+    target(boss);
+    ASSERT_TRUE(reach(Combat::Phase::Rolling));
+    EXPECT_EQ(die_of(hero)->get_monster(), boss);
 }
 
 }  // namespace
