@@ -1,12 +1,12 @@
 #include "heroes/Hero.h"
 
-#include "heroes/HeroChecks.h"
 #include "heroes/Animated.h"
 #include "heroes/HeroAttack.h"
-#include "heroes/Rendered.h"
+#include "heroes/HeroChecks.h"
 #include "heroes/HeroDamage.h"
-#include "heroes/HeroInventory.h"
 #include "heroes/HeroEffect.h"
+#include "heroes/HeroInventory.h"
+#include "heroes/Rendered.h"
 
 #include <QColor>
 #include <QMetaProperty>
@@ -174,16 +174,27 @@ void Hero::set_portrait_art(const QString& path) {
 
 void Hero::set_figure(const QString& name) {
     figure_ = name;
-    auto* viewport = qobject_cast<engine::SubViewport*>(get_node_or_null(QStringLiteral("AnimPos/Offset/Rendered/Viewport")));
+    auto* viewport = qobject_cast<engine::SubViewport*>(
+        get_node_or_null(QStringLiteral("AnimPos/Offset/Rendered/Viewport")));
     if (!viewport || name.isEmpty()) return;
     Animated* fig = figure();
     if (!fig) {
         fig = new Animated;
         viewport->add_child(fig);
+        // A strike, blow, cheer or sulk that runs out goes back to the stance that fits.
+        engine::AnimationPlayer* player = fig->anim_player();
+        QPointer<engine::AnimationPlayer> guard(player);
+        connect(player, &engine::AnimationPlayer::animation_finished, this,
+                [this, guard](const QString& name) {
+                    if (guard && !guard->is_playing() && HeroAttack::is_in_progress(name) && !is_dead &&
+                        health > 0)
+                        update_stance();
+                });
     }
     fig->set_figure(name);
     const bool built = fig->get_figure() == name;
-    if (auto* s = qobject_cast<engine::Sprite*>(get_node_or_null(QLatin1String(STANDIN_PATH)))) s->set_visible(!built);
+    if (auto* s = qobject_cast<engine::Sprite*>(get_node_or_null(QLatin1String(STANDIN_PATH))))
+        s->set_visible(!built);
     // A moving figure is drawn anew each frame it is on screen.
     if (built) viewport->set_update_mode(engine::SubViewport::UpdateMode::WhenVisible);
 }
@@ -998,6 +1009,8 @@ Animated* Hero::figure() const {
 }
 
 // The dice follow the hero's ability levels; the rules live with the checks.
-void Hero::update_dice() { HeroChecks::update_dice(*this); }
+void Hero::update_dice() {
+    HeroChecks::update_dice(*this);
+}
 
 }  // namespace heroes

@@ -249,3 +249,23 @@ TEST_F(DrawEffects, ADieTurnedToAFaceShowsThatFace) {
 }
 
 }  // namespace
+
+// A moving picture is rendered each frame it is shown, and not at all while hidden.
+TEST_F(DrawEffects, ASubViewportWhenVisibleRendersOnlyWhileShown) {
+    auto* holder = add<engine::CanvasItem>(root(), "Holder");
+    auto* vp = add<engine::SubViewport>(holder, "Viewport");
+    vp->set_size(QSizeF(60, 60));
+    vp->set_update_mode(engine::SubViewport::UpdateMode::WhenVisible);
+    auto* inside = add<Sprite>(vp, "Inside", solid(Qt::red, QSizeF(20, 20)));
+    advance(0.5);
+    const int shown = vp->get_render_count();
+    EXPECT_GE(shown, 25);
+    holder->set_visible(false);
+    advance(0.5);
+    EXPECT_EQ(vp->get_render_count(), shown);
+    holder->set_visible(true);
+    inside->set_position(QPointF(30, 30));
+    advance(1.0 / 60.0);
+    EXPECT_GT(vp->get_render_count(), shown);
+    EXPECT_EQ(vp->get_image().pixelColor(30, 30), QColor(Qt::red));
+}

@@ -5,6 +5,7 @@
 
 #include "engine/AnimationPlayer.h"
 #include "heroes/Animated.h"
+#include "heroes/HeroHallway.h"
 #include "heroes/Skeleton.h"
 #include "support/DrawWorld.h"
 
@@ -98,4 +99,22 @@ TEST_F(FigureLook, EveryStanceAndTheBurnOfFourHeroes) {
         EXPECT_LT(drawn(img, upper(b.fallen_box)), drawn(img, upper(b.stance_box)) / 10);
         EXPECT_GT(bone(img, b.fallen_box), 150);
     }
+}
+
+// The hallway: its backdrop, the figure on the floor, and mid-death the skeleton in the flames.
+TEST_F(FigureLook, TheHallwayFigureBurnsWhereItStands) {
+    auto* hall = new heroes::HeroHallway;
+    root()->add_child(hall);
+    advance(0.1);
+    const QImage before = render();
+    keep(before, QStringLiteral("hallway_standing"));
+    const QRect figure_box(760, 150, 400, 850);
+    const int standing = drawn(before, QRect(0, 0, 1920, 1080));
+    EXPECT_GT(standing, 1920 * 1080 * 9 / 10);  // the backdrop fills the panel
+    click_at(QPointF(960, 540));
+    advance(0.5 + 0.9);
+    const QImage burning = render();
+    keep(burning, QStringLiteral("hallway_burning"));
+    // (Skin and a lace ruff are pale too: the skeleton adds to what the standing figure shows.)
+    EXPECT_GT(bone(burning, figure_box), bone(before, figure_box) + 2000);
 }

@@ -190,6 +190,10 @@ TEST_F(FigureTest, AStrikeWaitsForItsHitThenTheEffectAndTheBounce) {
         finish(strike);
         EXPECT_EQ(hero->health, health);
         advance(0.1);
+        // The strike run out, the figure stands in its stance again.
+        ASSERT_TRUE(run_until(
+            [&] { return !player->get_current_animation().endsWith(QLatin1String("Attack")); }, 1.0));
+        EXPECT_EQ(now(), wounded ? QStringLiteral("WoundedStance") : QStringLiteral("IdleStance"));
         for (engine::Node* c : monster->get_children())
             EXPECT_EQ(qobject_cast<heroes::HitEffect*>(c), nullptr);
     }

@@ -46,12 +46,22 @@ BOX = {
 }
 
 
+# Slim weapons get tighter boxes, so their files hold more picture than air.
+WEAPON_BOX = {'daggers': (-22, -114, 44, 134), 'bow': (-32, -132, 76, 264)}
+
+
+def box_of(h, slot):
+    if slot in ('weapon', 'offhand') and h and h['prop'] in WEAPON_BOX and (slot == 'weapon' or h['body'] != 'armor'):
+        return WEAPON_BOX[h['prop']]
+    return BOX[slot]
+
+
 def ol(d, fill, w=INKW):
     return outlined(d, fill, OUTLINE, w)
 
 
-def part_doc(slot, title):
-    x, y, w, h = BOX[slot]
+def part_doc(slot, title, hero=None):
+    x, y, w, h = box_of(hero, slot)
     return Doc(w, h, title), 'translate(%s %s)' % (f(-x), f(-y))
 
 
@@ -418,7 +428,7 @@ def part_files(h):
 def figure_json(h, parts):
     bones = []
     for name, parent, at, slot, behind, back in BONES:
-        x, y, w, hh = BOX[slot]
+        x, y, w, hh = box_of(h, slot)
         b = {'name': name, 'parent': parent, 'at': list(at), 'behind': behind}
         if slot in parts:
             b['art'] = parts[slot]
@@ -453,7 +463,7 @@ def write_all(write, out):
         parts = {}
         for slot in part_files(h):
             k = '-f%s-%s' % (slot, h['file'])
-            d, tr = part_doc(slot, '%s figure %s' % (h['id'], slot))
+            d, tr = part_doc(slot, '%s figure %s' % (h['id'], slot), h)
             body = DRAW[slot](d, h, k)
             if not body:
                 continue
