@@ -309,3 +309,31 @@ TEST_F(CombatTest, BossWaitsBehindItsSummonedMonsters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a card was laid out is the fight's own record, not its position: a card that lay
+// somewhere before the fight still makes its entry, and later layouts only move it.
+TEST_F(CombatTest, CardsEnterOnceWhereverTheyLay) {
+    make_group({"Crusader"});
+    heroes::Monster* rat = make_monster("Giant Rat", 3, 9, 1);
+    heroes::Monster* bat = make_monster("Cave Bat", 3, 9, 1);
+    bat->set_position(QPointF(200, 150));
+    open_fight({rat, bat});
+    advance(0.05);
+    // The last card enters first, from left of the board.
+    EXPECT_TRUE(bat->is_busy);
+    EXPECT_LT(bat->get_position().x(), 0.0);
+    ASSERT_TRUE(run_until([&] { return !rat->is_busy && !bat->is_busy; }));
+    const QPointF laid = bat->get_position();
+    rat->health = 0;
+    combat->on_monster_damage(rat);
+    ASSERT_TRUE(run_until([&] { return rat->is_dead; }, 20));
+    // Alone now: moved to the middle, without a second entry.
+    advance(0.05);
+    EXPECT_GT(bat->get_position().x(), 0.0);
+    ASSERT_TRUE(run_until([&] { return !bat->is_busy; }));
+    EXPECT_LT(bat->get_position().x(), laid.x());
+}
+
+}  // namespace
