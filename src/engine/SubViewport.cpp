@@ -2,7 +2,10 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/Canvas.h"
 #include "engine/Picture.h"
@@ -42,7 +45,14 @@ void SubViewport::set_show_picture(bool b) {
 
 void SubViewport::_process(double) {
     if (mode_ == UpdateMode::Disabled) return;
-    if (mode_ == UpdateMode::WhenVisible && (!is_visible_in_tree() || !Canvas::of(get_tree()))) return;
+    if (mode_ == UpdateMode::WhenVisible) {
+        if (!is_visible_in_tree() || !Canvas::of(get_tree())) return;
+        // Drawn anew each frame: at the size it is shown (on the screen's pixel ratio), no larger.
+        const QTransform t = get_global_transform();
+        const double shown = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+        render_now(std::clamp(shown * qApp->devicePixelRatio(), MIN_LIVE_SCALE, 1.0));
+        return;
+    }
     render_now();
     if (mode_ == UpdateMode::Once) mode_ = UpdateMode::Disabled;
 }

@@ -23,6 +23,8 @@ class SubViewport : public Control {
 
 public:
     enum class UpdateMode { Disabled, Once, Always, WhenVisible };
+    // The smallest scale a WhenVisible viewport renders at, however small it is shown.
+    static constexpr double MIN_LIVE_SCALE = 0.25;
     SubViewport();
     ~SubViewport() override;
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "board/XPToken.h"
 #include "core/LootDeck.h"
 #include "core/ScrollPopup.h"
@@ -453,4 +455,44 @@ TEST_F(MonsterWorld, ClickOnTheAttackBoxShowsItsModifiers) {
         if (auto* p = qobject_cast<core::ScrollPopup*>(c))
             found = found || p->get_text() == QStringLiteral("Monster Attack Value 8\nCombat Training +1");
     EXPECT_TRUE(found);
+}
+
+// The entry flight, the strike and the hit reaction keep the card busy while they run and leave it
+// where the fight laid it.
+TEST_F(MonsterWorld, MovesEndWhereTheCardBelongsAndFreeIt) {
+    Monster* m = make_monster(QStringLiteral("Ogre"), 8, 6, 3, 5, 1);
+    m->set_scale(QPointF(0.28, 0.28));
+    const engine::Task<> entry = m->draw_card(QPointF(600, 200), QPointF(0.45, 0.45));
+    EXPECT_TRUE(m->is_busy);
+    EXPECT_LT(m->get_position().x(), 0.0) << "it comes in from the left edge";
+    advance(0.6);
+    EXPECT_TRUE(m->is_busy);
+    finish(entry);
+    EXPECT_FALSE(m->is_busy);
+    EXPECT_EQ(m->get_position(), QPointF(600, 200));
+    EXPECT_NEAR(m->get_scale().x(), 0.45, 1e-9);
+    EXPECT_EQ(m->get_z_index(), 0);
+
+    struct Move {
+        const char* what;
+        std::function<engine::Task<>()> run;
+    };
+    const QList<Move> moves{{"strike", [m] { return m->jump_card(); }},
+                            {"hit reaction", [m] { return m->bounce_card(); }}};
+    for (const Move& mv : moves) {
+        SCOPED_TRACE(mv.what);
+        const engine::Task<> t = mv.run();
+        EXPECT_TRUE(m->is_busy);
+        advance(0.1);
+        finish(t);
+        EXPECT_FALSE(m->is_busy);
+        EXPECT_EQ(m->get_position(), QPointF(600, 200));
+        EXPECT_NEAR(m->get_scale().x(), 0.45, 1e-9);
+        EXPECT_FALSE(
+            qobject_cast<engine::CanvasItem*>(m->get_node_or_null(QStringLiteral("Glow")))->is_visible());
+    }
+    // The hit reaction shrinks the card about its centre and springs back.
+    EXPECT_EQ(Monster::bounce_offset(0.1), 0.0);
+    EXPECT_GT(Monster::bounce_offset(0.4), 0.05);
+    EXPECT_NEAR(Monster::bounce_offset(0.6), 0.0, 1e-9);
 }
