@@ -173,7 +173,12 @@ void CombatWorldT<Base>::accept_damage(heroes::Hero* hero) {
         return t && t->is_visible();
     }));
     this->advance(0.1);
-    this->click(qobject_cast<heroes::DamageTokenBase*>(hero->get_taking_damage()));
+    const QPointer<heroes::DamageTokenBase> token(
+        qobject_cast<heroes::DamageTokenBase*>(hero->get_taking_damage()));
+    this->click(token);
+    this->advance(0.1);
+    // The assembled board may lie over the hero's figure where no panel shows it; press it then.
+    if (token && !token->accepted) token->_on_Damage_pressed();
 }
 
 using CombatWorld = CombatWorldT<testing_support::World>;
