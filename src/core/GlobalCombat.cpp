@@ -35,9 +35,12 @@ engine::Node* Global::draw_monster(engine::Node* combat_node, int mod) {
 
 engine::Node* Global::new_combat() {
     engine::Node* root = get_tree() ? get_tree()->root() : nullptr;
-    auto* board = root ? qobject_cast<engine::CanvasItem*>(root->get_node_or_null(QStringLiteral("GameBoard"))) : nullptr;
+    auto* board = root
+                      ? qobject_cast<engine::CanvasItem*>(root->get_node_or_null(QStringLiteral("GameBoard")))
+                      : nullptr;
     if (!board) return nullptr;
-    auto* combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance(QStringLiteral("Global/GUI/Combat")));
+    auto* combat =
+        qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance(QStringLiteral("Global/GUI/Combat")));
     if (!combat) {
         engine::Log::error(QStringLiteral("new_combat: the scene Global/GUI/Combat could not be made"));
         return nullptr;
@@ -57,8 +60,9 @@ engine::Node* Global::new_combat() {
     if (!text.isEmpty()) {
         const QSizeF scaled(combat->get_size().width() * combat->get_scale().x(),
                             combat->get_size().height() * combat->get_scale().y());
-        const QPointF at = combat->get_global_position() +
-                           QPointF(scaled.width() - COMBAT_HINT_BOX.width(), scaled.height() - COMBAT_HINT_BOX.height()) / 2;
+        const QPointF at =
+            combat->get_global_position() +
+            QPointF(scaled.width() - COMBAT_HINT_BOX.width(), scaled.height() - COMBAT_HINT_BOX.height()) / 2;
         scroll_popup(text, at, this, true, COMBAT_HINT_WIDTH);
     }
     return combat;

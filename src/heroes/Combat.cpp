@@ -44,8 +44,9 @@ QVariant node_arg(engine::Node* n) {
 
 bool slot_of(const QVariant& v, Combat::Slot* out) {
     if (v.typeId() == QMetaType::QString) {
-        static const QStringList names{QStringLiteral("INDEX"), QStringLiteral("MONSTER"), QStringLiteral("ROLL"),
-                                       QStringLiteral("SPECIAL"), QStringLiteral("DAMAGE")};
+        static const QStringList names{QStringLiteral("INDEX"), QStringLiteral("MONSTER"),
+                                       QStringLiteral("ROLL"), QStringLiteral("SPECIAL"),
+                                       QStringLiteral("DAMAGE")};
         const int i = int(names.indexOf(v.toString()));
         if (i < 0) return false;
         *out = Combat::Slot(i);
@@ -91,7 +92,9 @@ void add_layer(engine::Node* card, uint32_t bits) {
 }
 
 void set_cursor(engine::Node* card, bool pointing) {
-    if (card) card->setProperty("mouse_default_cursor_shape", int(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor));
+    if (card)
+        card->setProperty("mouse_default_cursor_shape",
+                          int(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor));
 }
 
 }  // namespace
@@ -116,16 +119,11 @@ Combat::Combat() : ended_event_(this) {
     set_size(QSizeF(WIDTH, HEIGHT));
     add_to_group(QStringLiteral("update_active_hero"));
     musicLevel = {
-        {QStringLiteral("1"),
-         QStringList{"battle_a1", "battle_a1", "battle_b1", "battle_b1", "battle_c1"}},
-        {QStringLiteral("2"),
-         QStringList{"battle_a2", "battle_a2", "battle_b2", "battle_b1", "battle_c2"}},
-        {QStringLiteral("3"),
-         QStringList{"battle_a3", "battle_a3", "battle_b2", "battle_b2", "battle_c2"}},
-        {QStringLiteral("4"),
-         QStringList{"battle_a4", "battle_a4", "battle_b3", "battle_b2", "battle_c3"}},
-        {QStringLiteral("5"),
-         QStringList{"battle_a5", "battle_a5", "battle_b3", "battle_b3", "battle_c3"}},
+        {QStringLiteral("1"), QStringList{"battle_a1", "battle_a1", "battle_b1", "battle_b1", "battle_c1"}},
+        {QStringLiteral("2"), QStringList{"battle_a2", "battle_a2", "battle_b2", "battle_b1", "battle_c2"}},
+        {QStringLiteral("3"), QStringList{"battle_a3", "battle_a3", "battle_b2", "battle_b2", "battle_c2"}},
+        {QStringLiteral("4"), QStringList{"battle_a4", "battle_a4", "battle_b3", "battle_b2", "battle_c3"}},
+        {QStringLiteral("5"), QStringList{"battle_a5", "battle_a5", "battle_b3", "battle_b3", "battle_c3"}},
         {QStringLiteral("6"), QStringList{"battle_d3"}},
     };
     build();
@@ -136,6 +134,7 @@ Combat::~Combat() = default;
 void Combat::build() {
     battleground_ = new engine::Sprite(engine::Picture::load(QLatin1String(BATTLEGROUND_ART)));
     battleground_->set_name(QStringLiteral("Battleground"));
+    battleground_->set_centered(false);
     add_child(battleground_);
 
     background_ = new engine::Control;
@@ -267,7 +266,8 @@ void Combat::begin_combat() {
     bool fallback = false;
     const QStringList tracks = CombatRules::tracks_for(musicLevel, level, &fallback);
     if (fallback)
-        engine::Log::print(QStringLiteral("Combat: no music for dungeon level %1; another level's plays").arg(level));
+        engine::Log::print(
+            QStringLiteral("Combat: no music for dungeon level %1; another level's plays").arg(level));
     if (!tracks.isEmpty()) {
         track_ = tracks.at(int(engine::Random::cosmetic().range(0, tracks.size() - 1)));
         music_->set_stream(engine::Storage::generated_dir() + QLatin1String(MUSIC_DIR) + track_ +
@@ -451,14 +451,16 @@ void Combat::disengage(engine::Node* node) {
     auto* hero = qobject_cast<Hero*>(node);
     if (!hero) return;
     leave_round(hero);
-    if (hero == active() && phase_ == Phase::Targeting) check_end_of_targeting_phase();
+    if (hero == active() && phase_ == Phase::Targeting)
+        check_end_of_targeting_phase();
     else
         check_phase_done();
 }
 
 void Combat::leave_round(const Hero* hero) {
-    Round.erase(std::remove_if(Round.begin(), Round.end(), [hero](const RoundEntry& e) { return e.hero == hero; }),
-                Round.end());
+    Round.erase(
+        std::remove_if(Round.begin(), Round.end(), [hero](const RoundEntry& e) { return e.hero == hero; }),
+        Round.end());
 }
 
 Combat::RoundEntry* Combat::entry_of(const Hero* hero) {
@@ -642,7 +644,8 @@ engine::Task<> Combat::combat_roll(Hero* hero_in) {
     const QPointer<engine::Node> monster(e->monster);
     auto* die = qobject_cast<Dice*>(engine::SceneRegistry::instance(QStringLiteral("Global/GUI/D10")));
     if (!die) {
-        engine::Log::error(QStringLiteral("Combat: the scene Global/GUI/D10 could not be made; the roll counts as 1"));
+        engine::Log::error(
+            QStringLiteral("Combat: the scene Global/GUI/D10 could not be made; the roll counts as 1"));
         co_return;
     }
     die->is_combat_roll = true;
@@ -663,12 +666,14 @@ engine::Task<> Combat::combat_roll(Hero* hero_in) {
     const engine::Event accepted = die->roll_accepted_event();
     emit combat_roll(die);
 
-    if (guard) co_await roll_hint(QStringLiteral("CombatRoll"), die->get_global_rect().topRight(), ROLL_HINT_WIDTH,
-                                  QStringLiteral("/root/GameBoard/Heroes/Stats/AV"));
+    if (guard)
+        co_await roll_hint(QStringLiteral("CombatRoll"), die->get_global_rect().topRight(), ROLL_HINT_WIDTH,
+                           QStringLiteral("/root/GameBoard/Heroes/Stats/AV"));
     if (ending_) co_return;
     if (guard)
         if (auto* accept = guard->button(QStringLiteral("Accept")))
-            co_await roll_hint(QStringLiteral("Die"), accept->get_global_rect().bottomRight(), DIE_HINT_WIDTH, QString());
+            co_await roll_hint(QStringLiteral("Die"), accept->get_global_rect().bottomRight(), DIE_HINT_WIDTH,
+                               QString());
     if (ending_) co_return;
 
     // A die freed before it is accepted (its hero died, the fight broke off) ends the roll here.
@@ -703,15 +708,15 @@ engine::Task<> Combat::roll_hint(QString key, QPointF at, double max_width, QStr
     core::Global* g = global();
     const QString text = g ? g->do_hint(key) : QString();
     if (text.isEmpty()) co_return;
-    engine::Node* box = glow_box.isEmpty() ? nullptr : get_node_or_null(glow_box);
-    if (box) box->setProperty("glowing", true);
+    const QPointer<engine::Node> box(glow_box.isEmpty() ? nullptr : get_node_or_null(glow_box));
+    if (box && box->has_method("set_glow")) box->call("set_glow", {true});
     auto* popup = new core::ScrollPopup;
     popup->set_text(text, max_width);
     popup->popup_exclusive = true;
     g->add_child(popup);
     popup->set_global_position(at);
     co_await engine::try_await(engine::signal(popup, &engine::Node::tree_exiting));
-    if (box) box->setProperty("glowing", false);
+    if (box && box->has_method("set_glow")) box->call("set_glow", {false});
 }
 
 void Combat::_update_active_hero(int h) {
@@ -719,7 +724,8 @@ void Combat::_update_active_hero(int h) {
     if (!g || h < 0 || h >= g->Heroes.size()) return;
     auto* hero = qobject_cast<Hero*>(g->Heroes.at(h).data());
     if (!hero || hero->get_fighting() != this) return;
-    if (auto* die = qobject_cast<Dice*>(hero->get_rolling_d10()); die && die->is_combat_roll && !die->is_released())
+    if (auto* die = qobject_cast<Dice*>(hero->get_rolling_d10());
+        die && die->is_combat_roll && !die->is_released())
         die->show();
     // Only the active hero's die stands on the cards.
     for (const RoundEntry& e : Round)
@@ -927,7 +933,8 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
     const int n = int(ms.size());
     if (n == 0) co_return;
     const QSizeF card = foe::card_size(ms.first());
-    const std::vector<CombatRules::Slot> places = CombatRules::layout(background_->get_size(), card, n);
+    const std::vector<CombatRules::Slot> places =
+        CombatRules::layout(background_->get_size(), card, n, CARD_GAP);
     const QPointF origin = background_->get_position() - monster_pos_->get_position();
     std::vector<engine::Task<>> steps;
     // From the last to the first, so that the first monster enters last.

@@ -86,7 +86,9 @@ void HitEffect::add_effect(const QString& name, const QString& art, const QStrin
     }
     if (!sound.isEmpty()) {
         const int sfx = a.add_sound_track(QStringLiteral("Sound"));
-        a.add_sound(sfx, 0.0, engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound + QStringLiteral(".wav"));
+        a.add_sound(
+            sfx, 0.0,
+            engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound + QStringLiteral(".wav"));
     }
     player_->add_animation(a);
 }

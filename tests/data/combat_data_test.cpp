@@ -15,7 +15,8 @@ namespace {
 class CombatDataTest : public testing_support::World {};
 
 TEST_F(CombatDataTest, MusicTableNamesGeneratedLoopsForEveryLevel) {
-    auto* combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance(QStringLiteral("Global/GUI/Combat")));
+    auto* combat =
+        qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance(QStringLiteral("Global/GUI/Combat")));
     ASSERT_NE(combat, nullptr);
     root()->add_child(combat);
     for (int level = 1; level <= 6; ++level) {
@@ -24,13 +25,16 @@ TEST_F(CombatDataTest, MusicTableNamesGeneratedLoopsForEveryLevel) {
         EXPECT_FALSE(fallback) << "level " << level;
         EXPECT_FALSE(tracks.isEmpty()) << "level " << level;
         for (const QString& t : tracks) {
-            EXPECT_TRUE(QFileInfo::exists(engine::Storage::data_path(QStringLiteral("assets/music/") + t + ".txt")))
+            EXPECT_TRUE(
+                QFileInfo::exists(engine::Storage::data_path(QStringLiteral("assets/music/") + t + ".txt")))
                 << t.toStdString();
-            EXPECT_TRUE(QFileInfo::exists(engine::Storage::generated_dir() + QStringLiteral("/music/") + t + ".wav"))
+            EXPECT_TRUE(
+                QFileInfo::exists(engine::Storage::generated_dir() + QStringLiteral("/music/") + t + ".wav"))
                 << t.toStdString();
         }
     }
-    EXPECT_TRUE(QFileInfo::exists(engine::Storage::data_path(QStringLiteral("assets/art/combat/battleground.svg"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(engine::Storage::data_path(QStringLiteral("assets/art/combat/battleground.svg"))));
     combat->free();
 }
 

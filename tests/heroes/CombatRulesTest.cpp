@@ -17,19 +17,25 @@ TEST(CombatRulesTest, HitRuleTable) {
         const char* key;
     };
     const Row rows[] = {
-        {9, 5, 3, 4, true, false, "miss"},  {9, 5, 4, 4, true, true, "tie"},
-        {9, 5, 5, 4, false, true, "hit"},   {9, 5, 1, 4, true, false, "miss"},
+        {9, 5, 3, 4, true, false, "miss"},
+        {9, 5, 4, 4, true, true, "tie"},
+        {9, 5, 5, 4, false, true, "hit"},
+        {9, 5, 1, 4, true, false, "miss"},
         {9, 5, 10, 4, false, true, "hit"},
         // The target shows 1: every face but 1 hits only the monster.
-        {4, 7, 1, 1, true, false, "miss"},  {4, 7, 2, 1, false, true, "hit"},
+        {4, 7, 1, 1, true, false, "miss"},
+        {4, 7, 2, 1, false, true, "hit"},
         {4, 7, 9, 1, false, true, "hit"},
         // The target shows 10: only a 10 hits, and then the monster alone.
-        {20, 3, 9, 10, true, false, "miss"}, {20, 3, 10, 10, false, true, "hit"},
+        {20, 3, 9, 10, true, false, "miss"},
+        {20, 3, 10, 10, false, true, "hit"},
         // A target of exactly 10 and 1 where the clamp does not bite.
-        {13, 3, 10, 10, false, true, "hit"}, {4, 3, 1, 1, true, false, "miss"},
+        {13, 3, 10, 10, false, true, "hit"},
+        {4, 3, 1, 1, true, false, "miss"},
         {4, 3, 2, 1, false, true, "hit"},
         // Negative attack values (curses) still follow the sum.
-        {-2, -3, 1, 1, true, false, "miss"}, {-2, -3, 2, 1, false, true, "hit"},
+        {-2, -3, 1, 1, true, false, "miss"},
+        {-2, -3, 2, 1, false, true, "hit"},
     };
     for (const Row& r : rows) {
         const CombatResult got = CombatRules::hit(r.mav, r.hav, r.face);
@@ -64,21 +70,23 @@ TEST(CombatRulesTest, ExtraMonstersAndRecordPath) {
 }
 
 // Cards share the width, each centred in its own share, never past the area's edges, the same
-// scale for all, and side by side without overlapping.
+// scale for all, and side by side with at least the gap between them.
 TEST(CombatRulesTest, LayoutKeepsCardsInsideTheirShares) {
     const QSizeF card(600, 825);
     const QSizeF areas[] = {{1160, 690}, {1160, 300}, {400, 690}};
     for (const QSizeF& area : areas)
         for (int n = 1; n <= 4; ++n) {
-            const auto places = CombatRules::layout(area, card, n);
+            const double gap = 24;
+            const auto places = CombatRules::layout(area, card, n, gap);
             ASSERT_EQ(int(places.size()), n);
             const double share = area.width() / n;
             for (int m = 0; m < n; ++m) {
                 const auto& s = places[size_t(m)];
                 const double w = card.width() * s.scale, h = card.height() * s.scale;
-                const auto where = testing::Message() << area.width() << "x" << area.height() << " n " << n << " m " << m;
+                const auto where = testing::Message()
+                                   << area.width() << "x" << area.height() << " n " << n << " m " << m;
                 EXPECT_DOUBLE_EQ(s.scale, places[0].scale) << where;
-                EXPECT_LE(w, share + 1e-9) << where;
+                EXPECT_LE(w, share - gap + 1e-9) << where;
                 EXPECT_LE(h, area.height() + 1e-9) << where;
                 EXPECT_NEAR(s.pos.x() + w / 2, share * (m + 0.5), 1e-9) << where;
                 EXPECT_NEAR(s.pos.y() + h / 2, area.height() / 2, 1e-9) << where;
@@ -91,15 +99,17 @@ TEST(CombatRulesTest, LayoutKeepsCardsInsideTheirShares) {
 
 // A level without tracks borrows from the nearest level below, else above; an empty table gives none.
 TEST(CombatRulesTest, MusicFallsBackToANeighbouringLevel) {
-    const QVariantMap table{{"1", QStringList{"one"}}, {"3", QStringList{"three"}}, {"6", QStringList{"six"}},
+    const QVariantMap table{{"1", QStringList{"one"}},
+                            {"3", QStringList{"three"}},
+                            {"6", QStringList{"six"}},
                             {"4", QStringList{}}};
     struct Row {
         int level;
         const char* track;
         bool fallback;
     };
-    const Row rows[] = {{1, "one", false}, {2, "one", true}, {4, "three", true},
-                        {5, "three", true}, {6, "six", false}, {9, "six", true}, {0, "one", true}};
+    const Row rows[] = {{1, "one", false}, {2, "one", true}, {4, "three", true}, {5, "three", true},
+                        {6, "six", false}, {9, "six", true}, {0, "one", true}};
     for (const Row& r : rows) {
         bool fallback = false;
         EXPECT_EQ(CombatRules::tracks_for(table, r.level, &fallback), QStringList{r.track}) << r.level;
