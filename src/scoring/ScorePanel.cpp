@@ -33,6 +33,8 @@ namespace {
 
 constexpr double PAD = 60;
 constexpr double TITLE_H = 96;
+// The garland under the title.
+constexpr double DECO_H = 56;
 constexpr double GAP = 14;
 constexpr double BUTTON_W = 260, BUTTON_H = 64;
 const QColor INK(0x2b, 0x1d, 0x12);
@@ -278,11 +280,11 @@ void ScorePanel::relayout() {
         auto* s = qobject_cast<engine::Sprite*>(decoration(QLatin1String(d)));
         if (!s || !s->get_texture()) continue;
         s->set_centered(true);
-        s->set_position(QPointF(inner / 2, TITLE_H / 2));
+        s->set_position(QPointF(inner / 2, TITLE_H + DECO_H / 2 - 12));
     }
     auto* cc = qobject_cast<engine::Control*>(rows_box_->get_parent()->get_parent());
     auto* vb2 = qobject_cast<engine::Control*>(rows_box_->get_parent());
-    cc->set_position(QPointF(0, TITLE_H + GAP));
+    cc->set_position(QPointF(0, TITLE_H + DECO_H));
     vb2->set_position(QPointF(0, 0));
     rows_box_->set_position(QPointF(0, 0));
     double y = 0;
@@ -303,7 +305,7 @@ void ScorePanel::relayout() {
     y += BUTTON_H;
     vb2->set_size(QSizeF(inner, y));
     cc->set_size(vb2->get_size());
-    vb1->set_size(QSizeF(inner, TITLE_H + GAP + y));
+    vb1->set_size(QSizeF(inner, TITLE_H + DECO_H + y));
     // Shrunk to its content.
     set_size(QSizeF(WIDTH, vb1->get_position().y() + vb1->get_size().height() + PAD * 0.8));
     back_->set_size(get_size());

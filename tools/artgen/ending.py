@@ -153,71 +153,86 @@ def victory_background(d):
 
 
 def defeat_background(d):
-    """A cold crypt: grave markers in the gloom, a broken sword and a dying ember light."""
+    """A cold crypt: vaults over rows of grave markers, a broken sword and a fallen helm lit by a
+    dying ember where the party fell; the right side calm for the score panel."""
     W, H = d.w, d.h
-    d.add(rect(0, 0, W, H, fill=d.linear('db_crypt', [(0, '#0b0d12'), (0.6, '#161218'), (1, '#050405')])))
-    d.add(circle(W / 2, 980, 900, fill=d.radial('db_glow', [(0, BLOOD, 0.35), (1, BLOOD, 0.0)])))
+    d.add(rect(0, 0, W, H, fill=d.linear('db_crypt', [(0, '#10131a'), (0.6, '#181420'), (1, '#060507')])))
+    # Vaults: pointed arches resting on squat piers.
+    for i in range(5):
+        x0 = -120 + i * 480
+        d.add(path('M%s 760 V330 Q%s 40 %s 20 Q%s 40 %s 330 V760' % (f(x0 + 40), f(x0 + 60), f(x0 + 240),
+                                                                    f(x0 + 420), f(x0 + 440)),
+                   stroke='#262432', sw=34))
+        d.add(rect(x0 + 10, 560, 60, 220, fill='#22202a', stroke='#08070a', sw=6))
+    d.add(circle(560, 940, 700, fill=d.radial('db_glow', [(0, BLOOD, 0.45), (0.6, BLOOD, 0.12), (1, BLOOD, 0.0)])))
     rnd = random.Random(13)
-    # Vaulting ribs.
-    for i in range(7):
-        x = 140 + i * 275
-        d.add(path('M%s 0 Q%s 300 %s 700' % (f(x), f(x + 60), f(x)), stroke='#2a2630', sw=26))
-    # Grave markers, far ones small and dim.
-    for row, (y, s, col) in enumerate(((760, 0.6, '#2a2a30'), (880, 0.85, '#3a3840'), (1010, 1.1, '#4a4650'))):
-        for i in range(9 - row * 2):
-            x = 100 + i * (1720 / (8 - row * 2)) + rnd.uniform(-40, 40)
-            w, h = 90 * s, 150 * s
+    # Grave markers, far rows small and dim, each row shifted so none hides another.
+    rows = ((720, 0.55, '#2a2a32', 11, 0), (830, 0.8, '#3a3842', 8, 90), (960, 1.05, '#4a4652', 6, 40))
+    for y, s_, col, n, shift in rows:
+        for i in range(n):
+            x = shift + 60 + i * (1860.0 / n) + rnd.uniform(-25, 25)
+            if abs(x - 560) < 170 * s_:  # the fallen party's place stays clear
+                continue
+            w, h = 90 * s_, 150 * s_
             d.add(path(_arch(x, y - h, w, h), fill=col, stroke='#08070a', sw=5))
             d.add(path('M%s %s v%s M%s %s h%s' % (f(x), f(y - h * 0.8), f(h * 0.45), f(x - w * 0.22),
-                                                  f(y - h * 0.62), f(w * 0.44)), stroke='#08070a', sw=5 * s))
-    # The broken sword thrust into the ground at the front.
-    d.add(path(poly_path([(930, 1080), (990, 1080), (982, 820), (960, 780), (938, 820)]),
-               fill=d.linear('db_blade', [(0, '#9aa0a8'), (1, '#4a4e56')], 0, 0, 1, 0), stroke='#08070a', sw=6))
-    d.add(rect(880, 800, 160, 26, fill='#6b4a22', stroke='#08070a', sw=6, r=6))
-    d.add(rect(948, 740, 24, 62, fill='#5a3a1e', stroke='#08070a', sw=6, r=4))
-    d.add(circle(960, 732, 18, fill=GOLD, stroke='#08070a', sw=5))
+                                                  f(y - h * 0.62), f(w * 0.44)), stroke='#08070a', sw=5 * s_))
+    # The broken sword thrust into the ground, and the helm fallen beside it.
+    d.add(ellipse(560, 1010, 260, 40, fill='#0a0809', extra=' opacity="0.7"'))
+    d.add(path(poly_path([(530, 1010), (590, 1010), (582, 800), (566, 770), (548, 790), (538, 800)]),
+               fill=d.linear('db_blade', [(0, '#b0b6be'), (1, '#4a4e56')], 0, 0, 1, 0), stroke='#08070a', sw=6))
+    d.add(rect(480, 780, 160, 26, fill='#6b4a22', stroke='#08070a', sw=6, r=6))
+    d.add(rect(548, 700, 24, 82, fill='#5a3a1e', stroke='#08070a', sw=6, r=4))
+    d.add(circle(560, 692, 18, fill=GOLD, stroke='#08070a', sw=5))
+    d.add(path('M660 1012 C660 930 700 900 750 900 C800 900 840 930 840 1012 Z',
+               fill=d.linear('db_helm', [(0, '#8a9098'), (1, '#3a3e46')]), stroke='#08070a', sw=6))
+    d.add(path('M690 960 H810 M750 905 V1010', stroke='#08070a', sw=8))
+    d.add(path('M700 905 C690 860 720 840 740 850', stroke=BLOOD, sw=10))
     # Ash drifting down.
     for i in range(70):
         d.add(circle(rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(1.5, 4), fill='#8a8088',
                      extra=' opacity="%s"' % f(rnd.uniform(0.2, 0.6))))
+    d.add(rect(1120, 0, 800, H, fill=d.linear('db_shade', [(0, '#060507', 0.0), (0.25, '#060507', 0.5),
+                                                            (1, '#060507', 0.7)], 0, 0, 1, 0)))
     return d
 
 
-def _laurel(d, cx, cy, span, leaf_col, id_, count=9):
-    """Two laurel branches curving up from below the title's middle."""
+def _laurel(d, cx, cy, half, leaf_col, id_, count=9):
+    """A garland: two laurel branches running out from the middle, leaves above and below."""
     out = []
     grad = d.linear(id_, [(0, light(leaf_col, 0.3)), (1, dark(leaf_col, 0.3))])
     for side in (-1, 1):
+        stem = []
         for i in range(count):
             t = i / (count - 1.0)
-            a = math.radians(200 - 150 * t) if side < 0 else math.radians(-20 + 150 * t)
-            x = cx + side * span * 0.5 * (0.35 + 0.65 * t)
-            y = cy + 40 - 70 * math.sin(t * math.pi * 0.9)
-            rot = (-60 + 60 * t) * side
-            out.append(g(ellipse(0, 0, 30, 11, fill=grad, stroke=INK, sw=3),
-                         transform='translate(%s %s) rotate(%s)' % (f(x), f(y), f(rot))))
-        out.append(path('M%s %s Q%s %s %s %s' % (f(cx + side * span * 0.16), f(cy + 48),
-                                                 f(cx + side * span * 0.4), f(cy + 40),
-                                                 f(cx + side * span * 0.5), f(cy - 30)),
-                        stroke=INK, sw=4))
+            x = cx + side * (28 + (half - 40) * t)
+            y = cy + 6 * math.sin(t * math.pi)
+            stem.append((x, y))
+            k = 1 if i % 2 == 0 else -1
+            rot = side * (25 if k > 0 else -25) + (0 if side > 0 else 180)
+            scale = 1.0 - 0.35 * t
+            out.append(g(ellipse(0, 0, 17 * scale, 6.5 * scale, fill=grad, stroke=INK, sw=2.5),
+                         transform='translate(%s %s) rotate(%s)' % (f(x + side * 8), f(y - k * 9 * scale), f(rot))))
+        out.insert(0, path('M' + ' L'.join('%s %s' % (f(x), f(y)) for x, y in stem), stroke=INK, sw=4))
     return out
 
 
 def title_decoration(d, kind):
-    """Behind the title: laurels for a victory; gold laurels and stars for an epic one; a crown of
-    light with gold laurels and a gem for a legendary one."""
+    """Under the title: a green garland for a victory; a gold one for an epic victory; a gold one
+    with a ruby and two stars for a legendary victory."""
     cx, cy = d.w / 2, d.h / 2
-    if kind == 'legendary':
-        d.add(g(_rays(cx, cy, 300, 24, '#ffe7a8', 0.18)))
     leaf = '#4c8a3f' if kind == 'plain' else GOLD
-    for e in _laurel(d, cx, cy, d.w * 0.98, leaf, 'td_leaf_%s' % kind):
+    for e in _laurel(d, cx, cy, d.w / 2 - 30, leaf, 'td_leaf_%s' % kind):
         d.add(e)
-    if kind in ('epic', 'legendary'):
-        for x in (cx - 250, cx + 250):
-            d.add(path(poly_path(star_points(x, cy - 52, 20, 8, 5)), fill='#fff1b0', stroke=INK, sw=3))
-    if kind == 'legendary':
-        d.add(path(poly_path([(cx - 22, cy - 70), (cx, cy - 98), (cx + 22, cy - 70), (cx, cy - 42)]),
-                   fill='#b3362c', stroke=INK, sw=4))
+    if kind == 'plain':
+        d.add(circle(cx, cy, 9, fill='#4c8a3f', stroke=INK, sw=3))
+    elif kind == 'epic':
+        d.add(circle(cx, cy, 13, fill=d.radial('td_boss', [(0, '#fff1b0'), (1, GOLD)]), stroke=INK, sw=3))
+    else:
+        d.add(path(poly_path([(cx - 18, cy), (cx, cy - 18), (cx + 18, cy), (cx, cy + 18)]),
+                   fill=d.linear('td_ruby', [(0, '#e86a5a'), (1, '#7a1a12')]), stroke=INK, sw=3))
+        for x in (cx - d.w / 2 + 22, cx + d.w / 2 - 22):
+            d.add(path(poly_path(star_points(x, cy, 16, 6.5, 5)), fill='#fff1b0', stroke=INK, sw=2.5))
     return d
 
 
@@ -231,5 +246,5 @@ def write_all(write):
     write('ui/end/defeat_background.svg', defeat_background(Doc(1920, 1080, 'defeat screen')),
           'Defeat screen: a cold crypt of grave markers and a broken sword')
     for kind, name in (('plain', 'victory'), ('epic', 'epic_victory'), ('legendary', 'legendary_victory')):
-        write('ui/end/%s.svg' % name, title_decoration(Doc(600, 170, name.replace('_', ' ')), kind),
+        write('ui/end/%s.svg' % name, title_decoration(Doc(560, 56, name.replace('_', ' ')), kind),
               'Score panel title decoration: %s' % name.replace('_', ' '))
