@@ -138,7 +138,8 @@ void Game::shuffle_for_new_run() {
     for (const QString& c : ROOM_COLOURS) order << room_deck(c);
     for (Deck* d : order)
         if (d && d->get_child_count()) d->shuffle();
-    engine::Random::rules().shuffle(avail_heroes_);
+    // A hub keeps its roster in order, as it keeps every deck.
+    if (Deck* heroes = hero_deck(); heroes && heroes->enable_shuffle) engine::Random::rules().shuffle(avail_heroes_);
 }
 
 }  // namespace core

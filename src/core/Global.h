@@ -253,6 +253,42 @@ public:
     // The fields a restore resets: sound effects, particle and light tables, the log, game over.
     void reset_unsaved_state();
 
+    // ---- Forming the party and moving the run along (core/GlobalFlow) ----
+    // A party of four drawn at random from the game scene's heroes; only while the party is empty.
+    Q_INVOKABLE void initialize_heroes();
+    // Frees every hero of the hero deck that is not in the party.
+    Q_INVOKABLE void prune_heroes();
+    // Appends the hero (after dropping the first heroes while the party is at or above its limit:
+    // 4, or with `restrict` the profile's hero slots), renumbers, makes it active and emits
+    // hero_added. A hero already in the party is refused.
+    Q_INVOKABLE engine::Task<> add_hero(engine::Node* hero, bool restrict = true);
+    // Takes the hero out of the party (in a campaign its valued cards go back to the shop stock
+    // and their value to its gold) and renumbers; the last one out broadcasts "no_heroes".
+    Q_INVOKABLE void remove_hero(engine::Node* hero);
+    // Keeps only the living heroes of the active hero's map room; the others and their cards go to
+    // the discard pile.
+    Q_INVOKABLE void remove_heroes_not_in_maproom();
+    // True at once when nobody would be left behind; otherwise the player's answer to "Abandon
+    // heroes left behind?" (a dialog closed without an answer counts as no).
+    Q_INVOKABLE engine::Task<bool> check_abandon_confirmation();
+    // Deals a card taken from a deck to the hero and waits until it lies in the inventory.
+    Q_INVOKABLE engine::Task<> draw_loot(engine::Node* hero, engine::Node* loot);
+    Q_INVOKABLE void new_game(bool clear_heroes = true);
+    // Camping gear and daggers for the easier settings, and the heroes' share of luck and vitality.
+    Q_INVOKABLE void adjust_difficulty();
+    // Debug: jumps to a later level.
+    Q_INVOKABLE void skip_to_level(int lvl);
+    Q_INVOKABLE void won_game();
+    // After the score panel of a victory (true) or a defeat: the tavern, or back to the campaign.
+    Q_INVOKABLE engine::Task<> on_ScorePanel_finished(bool completed = false);
+    Q_INVOKABLE engine::Task<> enterQuest(QString questName);
+    // The campaign record of the run's slot, or null (a regular game, or no such slot).
+    Q_INVOKABLE QObject* get_campaign() const;
+    // The scenes played after a quest is completed, by quest name.
+    static const QHash<QString, QStringList>& cutScenes();
+    // The quest game scene of a quest name.
+    static QString quest_scene(const QString& questName);
+
     QStringList sfx_queue;
     // Emitters and lights with the amount or energy they had when first recorded.
     std::vector<std::pair<QPointer<engine::Node>, int>> gpu_particles;

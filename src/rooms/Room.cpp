@@ -734,8 +734,8 @@ engine::Task<> Room::room_damage(heroes::Hero* hero) {
     const int amount = g ? g->dungeon_level : 1;
     const bool was_target = area2D() && area2D()->get_collision_layer() != 0;
     if (was_target) area2D()->set_collision_layer(0);
-    // Until the damage rules with armour and the pending token exist, the loss of health itself.
-    co_await hero->modify_stat(QStringLiteral("health"), -amount);
+    // Not an attack: armour may block it, henchmen may not.
+    co_await hero->take_damage(amount, false);
     if (was_target) set_drop_target(true);
 }
 

@@ -216,15 +216,18 @@ TEST_F(FrontendTest, GameMenuChoicesCallIntoTheRunAndSayWhatIsMissing) {
     EXPECT_FALSE(menu->is_visible());
     menu->popup_centered();
 
-    // New Game builds a fresh game scene as the first child and opens the hero selection; the
-    // party flow's new_game is not built yet and says so.
+    // New Game builds a fresh game scene as the first child, starts a new run on it and opens
+    // the hero selection.
+    global->DIFFICULTY = 2;
+    global->dungeon_level = 4;
     click(menu->choice("New Game"));
     advance(0.5);
     EXPECT_FALSE(menu->is_visible());
     ASSERT_NE(global->get_game(), nullptr);
     EXPECT_EQ(global->get_child(0), global->get_game());
     EXPECT_NE(root()->get_node_or_null(QStringLiteral("HeroSelect")), nullptr);
-    EXPECT_TRUE(prints().filter(QStringLiteral("new_game")).size() == 1);
+    EXPECT_EQ(global->difficulty, 2);
+    EXPECT_EQ(global->dungeon_level, 1);
 
     // Settings takes the menu's place.
     auto* settings = add<frontend::Settings>(global, "Settings");
@@ -298,7 +301,8 @@ TEST_F(FrontendTest, DebugKeysWithoutTheirTargetsSayWhichIsMissing) {
     key(Qt::Key_3);
     key(Qt::Key_K);
     EXPECT_EQ(prints().filter(QStringLiteral("has no add_loot")).size(), 1);
-    EXPECT_EQ(prints().filter(QStringLiteral("has no skip_to_level")).size(), 1);
+    EXPECT_EQ(prints().filter(QStringLiteral("has no skip_to_level")).size(), 0);  // there, with no run to skip
+    EXPECT_EQ(global->dungeon_level, 1);
     EXPECT_EQ(prints().filter(QStringLiteral("no active hero for on_hero_death")).size(), 1);
 }
 

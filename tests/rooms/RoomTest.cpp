@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/InputDispatcher.h"
 #include "frontend/Hints.h"
+#include "heroes/DamageToken.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
 #include "heroes/HeroChecks.h"
@@ -36,6 +37,18 @@ protected:
         die->die_roll = face;
         die->update_num(0);
         click(die->button("Accept"));
+        advance(0.5);
+    }
+    // Room damage waits for the hero to accept its token: accepted with a click once it shows,
+    // or on the token itself while the card is minimised (`direct`).
+    void take_hit(Hero* h, bool direct = false) {
+        ASSERT_TRUE(run_until([&] { return h->get_taking_damage() != nullptr; })) << h->get_name().toStdString();
+        auto* token = qobject_cast<heroes::DamageTokenBase*>(h->get_taking_damage());
+        ASSERT_NE(token, nullptr);
+        if (direct)
+            token->_on_Damage_pressed();
+        else
+            click(token);
         advance(0.5);
     }
     // The whole visit is over: the leave path ran to its end.
@@ -147,6 +160,7 @@ TEST_F(RoomTest, AForcedPassDuringTheActAndASecondItemDuringThePendingUse) {
     EXPECT_EQ(room->passes, 1);
     EXPECT_EQ(room->fails, 0);
     accept(party[1], 10);
+    take_hit(party[1]);
     ASSERT_TRUE(run_until([&] { return left(room); }));
     advance(1.0);
     EXPECT_EQ(room->acts, 1);
@@ -213,10 +227,14 @@ TEST_F(RoomTest, AMinimisedRoomWaitsForTheClickBeforeItSpinsBack) {
     EXPECT_TRUE(room->is_minimized);
     EXPECT_EQ(room->get_scale(), QPointF(0, 0));
     EXPECT_TRUE(board->get_node("DungeonMap/Map")->property("visible").toBool());
-    // The act ends while the card is small: accepted straight on the dice.
+    // The act ends while the card is small: accepted straight on the dice (a failing roll's
+    // damage straight on its token).
+    die_of(party[0])->die_roll = 1;
     die_of(party[0])->_on_Accept_pressed();
     ASSERT_TRUE(run_until([&] { return die_of(party[1]) != nullptr; }));
+    die_of(party[1])->die_roll = 10;
     die_of(party[1])->_on_Accept_pressed();
+    take_hit(party[1], true);
     advance(3.0);
     EXPECT_EQ(resolved, 0);
     EXPECT_EQ(room->spins(), 0);
@@ -309,6 +327,10 @@ TEST_F(RoomTest, AGroupCheckRewardsOrHurtsEveryHeroAndGivesTheTurnBack) {
         enter(room);
         click(room->right_button());
         accept(party[0], face);
+        if (face == 10) {
+            take_hit(party[0]);
+            take_hit(party[1]);
+        }
         ASSERT_TRUE(run_until([&] { return left(room); }));
         EXPECT_EQ(room->heard, (QList<Hero*>{party[0], party[1]}));
         EXPECT_EQ(die_of(party[1]), nullptr);  // only the active hero rolled
