@@ -61,13 +61,8 @@ engine::AnimationPlayer* Win::celebration_player(const heroes::Hero* hero, QStri
 
 void Win::before_record() {
     core::Global* g = core::Global::of(this);
-    if (g && g->Heroes.isEmpty()) {
-        // Shown by itself: a party is formed to celebrate.
-        if (g->has_method("initialize_heroes"))
-            g->call("initialize_heroes");
-        else
-            engine::Log::print(QStringLiteral("Win: no initialize_heroes yet; nobody celebrates"));
-    }
+    // Shown by itself: a party is formed to celebrate.
+    if (g && g->Heroes.isEmpty()) g->initialize_heroes();
 }
 
 void Win::place_animated_heroes() {

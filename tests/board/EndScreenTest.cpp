@@ -59,6 +59,12 @@ protected:
         return s;
     }
 
+    // The times the run was handed on to the tavern after a panel (the tavern is not built yet:
+    // its load is reported).
+    int tavern_loads() {
+        return int(take_errors().filter(QStringLiteral("could not be loaded")).filter("Tavern").size());
+    }
+
     void finish_panel(EndScreen* screen) {
         scoring::ScorePanel* panel = screen->score_panel();
         ASSERT_NE(panel, nullptr);
@@ -111,6 +117,8 @@ TEST_F(EndScreenWorld, TheVictoryPlacesEveryLivingHeroOnItsMarker) {
     EXPECT_FALSE(player->get_animation("IdleCelebrate")->loop()) << "the celebration ends after its cycle";
     QPointer<Win> gone(win);
     ASSERT_TRUE(run_until([&] { return !gone; }));
+    advance(0.5);
+    EXPECT_EQ(tavern_loads(), 1);
     for (heroes::Hero* h : heroes)
         EXPECT_FALSE(h->anim_pos()->is_visible() && h->health > 0 &&
                      h->anim_pos()->get_modulate().alphaF() > 0.01);
@@ -125,6 +133,8 @@ TEST_F(EndScreenWorld, AFreedHeroIsReportedAndTheFadeGoesOn) {
     finish_panel(win);
     QPointer<Win> gone(win);
     ASSERT_TRUE(run_until([&] { return !gone; }));
+    advance(0.5);
+    EXPECT_EQ(tavern_loads(), 1);
     EXPECT_EQ(prints().filter(QStringLiteral("Invalid reference of deleted hero object")).size(), 1);
     EXPECT_FALSE(heroes[1]->rendered()->is_visible_in_tree() &&
                  heroes[1]->anim_pos()->get_modulate().alphaF() > 0.01);
@@ -147,11 +157,15 @@ TEST_F(EndScreenWorld, ANewGameFromTheMenuKeepsTheNewGameScene) {
         ASSERT_TRUE(run_until([&] { return screen->score_panel()->is_visible(); }, 5.0));
         menu->popup_centered();
         click(menu->choice("New Game"));
+        advance(0.1);
+        // The panel's button during the fade: the menu's close came first and has the ending.
+        screen->score_panel()->_on_Finished_pressed();
         ASSERT_TRUE(run_until([&] { return !alive; }));
+        advance(0.5);
+        EXPECT_EQ(tavern_loads(), 0);
         EXPECT_FALSE(old_game);
         ASSERT_NE(global->get_game(), nullptr);
         EXPECT_EQ(global->get_child(0), global->get_game());
-        EXPECT_EQ(prints().filter(QStringLiteral("on_ScorePanel_finished")).size(), 0);
         game = qobject_cast<core::Game*>(global->get_game());
         global->Heroes.clear();
         // The menu went on to the hero selection; it is not wanted for the next round.
@@ -178,6 +192,8 @@ TEST_F(EndScreenWorld, TheDefeatClosesTheRecordAsALoss) {
     finish_panel(defeat);
     QPointer<board::Defeat> gone(defeat);
     ASSERT_TRUE(run_until([&] { return !gone; }));
+    advance(0.5);
+    EXPECT_EQ(tavern_loads(), 1);
 }
 
 }  // namespace

@@ -122,6 +122,9 @@ protected:
                    ? int(entries.value(QStringLiteral("L%1").arg(level)).to_int())
                    : -1;
     }
+    int level_score_victory() const {
+        return int(game->game_score()->score.value("Level").value("Victory").to_int());
+    }
     int in_discard(const Node* n) const {
         int k = 0;
         for (Node* c : game->discard()->get_children())
@@ -221,11 +224,13 @@ TEST_F(ExitWorld, FiveLevelsDownAndTheBossFightWon) {
             EXPECT_TRUE(stairs->game_won());
             EXPECT_EQ(in_discard(stairs), 0) << "the last exit stays under the end screen";
             EXPECT_FALSE(stairs->is_in_group("trading"));
+            EXPECT_EQ(prints().filter("You have won the game!").size(), 1);
         }
         EXPECT_EQ(level_score(level), level * level);
         EXPECT_EQ(game->monster_deck(level)->get_child_count(), 0);
     }
-    EXPECT_EQ(game->game_score()->get_score("Level"), 55);
+    // The five levels' entries, and the victory's own from the party flow.
+    EXPECT_EQ(game->game_score()->get_score("Level"), 55 + level_score_victory());
     EXPECT_EQ(fights, 1);
     EXPECT_EQ(fought.data(), boss);
 }
@@ -339,6 +344,8 @@ TEST_F(ExitWorld, HeroesLeftBehindAreOnlyAbandonedWhenThePlayerSaysSo) {
     ASSERT_TRUE(run_until([&] { return global->dungeon_level == 2; }));
     EXPECT_EQ(level_score(1), 1);
     EXPECT_EQ(level_score(2), -1);
+    ASSERT_EQ(global->Heroes.size(), 1) << "the hero left behind is dropped";
+    EXPECT_EQ(global->Heroes.first().data(), static_cast<Node*>(party[0]));
 }
 
 // Left with the left button, an exit stays on its map room; exploring that room again brings the

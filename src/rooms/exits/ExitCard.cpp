@@ -14,7 +14,6 @@
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Signals.h"
-#include "frontend/ConfirmDialog.h"
 #include "heroes/Hero.h"
 #include "rooms/exits/BossFight.h"
 #include "scoring/GameScore.h"
@@ -92,17 +91,9 @@ void ExitCard::stop_sounds() {
 
 engine::Task<bool> ExitCard::abandon_confirmed() {
     core::Global* g = core::Global::of(this);
-    if (!g || !get_tree()) co_return true;
-    const QList<engine::Node*> here = g->get_heroes_in_maproom();
-    bool left_behind = false;
-    for (const QPointer<engine::Node>& h : g->Heroes)
-        if (h && !here.contains(h.data())) left_behind = true;
-    if (!left_behind) co_return true;
-    auto* dialog = new frontend::ConfirmDialog;
-    dialog->set_dialog_text(QLatin1String(ABANDON_TEXT));
-    get_tree()->root()->add_child(dialog);
-    const auto answer = co_await engine::try_await(engine::signal(dialog, &frontend::ConfirmDialog::done));
-    co_return answer.has_value() && *answer;
+    if (!g) co_return true;
+    const bool yes = co_await g->check_abandon_confirmation();
+    co_return yes;
 }
 
 engine::Task<> ExitCard::refuse_descent() {
@@ -201,20 +192,7 @@ engine::Task<> ExitCard::boss_fight() {
 engine::Task<> ExitCard::win_game() {
     core::Global* g = core::Global::of(this);
     if (!g || g->game_over) co_return;
-    if (g->has_method("won_game")) {
-        g->call("won_game");
-        co_return;
-    }
-    // Until the party flow closes the game: the victory screen over the fading board.
-    engine::Log::print(QStringLiteral("%1: no won_game yet; the victory screen opens by itself").arg(title));
-    g->game_over = true;
-    engine::Node* root = g->get_parent();
-    engine::Node* screen = engine::SceneRegistry::instance(QStringLiteral("GameBoard/Win"));
-    if (!root || !screen) co_return;
-    root->add_child(screen);
-    root->move_child(screen, g->get_index() + 1);
-    if (engine::Node* board = root->get_node_or_null(QStringLiteral("GameBoard")))
-        g->fade(board, 1.0, 1.0, 0.0);
+    g->won_game();
 }
 
 }  // namespace rooms
