@@ -32,6 +32,8 @@
 namespace rooms {
 
 GLOAM_REGISTER_CLASS(RoomImage);
+// The words of a card are rebuilt from its fields, not packed.
+GLOAM_REGISTER_CLASS(engine::Label);
 GLOAM_REGISTER_CLASS(Room, "persistent", "advance_on_click", "xp_given");
 GLOAM_REGISTER_SCENE("Global/Room", Room);
 GLOAM_REGISTER_CLASS(RoomEnlargeSFX);
@@ -199,6 +201,25 @@ void Room::set_act_text(const QString& text) {
     if (engine::Button* b = right_button()) b->set_text(text);
 }
 
+void Room::set_art(const QString& path) {
+    art_ = path;
+    if (image()) ensure_parts();
+}
+
+QString Room::sound_file(const QString& name) {
+    return sound_path(name);
+}
+
+void Room::set_enter_sound_name(const QString& name) {
+    enter_sound_name_ = name;
+    if (engine::AudioPlayer* p = enter_sound()) p->set_stream(sound_path(name));
+}
+
+void Room::set_ambient_sound_name(const QString& name) {
+    ambient_sound_name_ = name;
+    if (engine::AudioPlayer* p = ambient_sound()) p->set_stream(sound_path(name));
+}
+
 RoomImage* Room::image() const {
     return qobject_cast<RoomImage*>(get_node_or_null(QStringLiteral("Image")));
 }
@@ -238,19 +259,20 @@ void Room::ensure_parts() {
     // The frame without words: the labels over it fade apart from the picture.
     engine::CardFace::Description d;
     d.frame = frame;
+    d.art = art_;
     image()->set_face_picture(engine::CardFace::make(d));
     if (!title_label()) {
         auto* l =
             make_label(this, QStringLiteral("Title"),
                        frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true);
-        l->set_text(title);
+        Q_UNUSED(l);
     }
-    if (!description_label()) {
-        auto* l = make_label(this, QStringLiteral("Description"),
-                             frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40,
-                             false);
-        l->set_text(description_);
-    }
+    if (!description_label())
+        make_label(this, QStringLiteral("Description"),
+                   frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40, false);
+    // Also on a card rebuilt from a save, whose labels come back empty.
+    title_label()->set_text(title);
+    description_label()->set_text(description_);
     if (!left_button())
         make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100));
     if (!right_button()) {
@@ -280,10 +302,9 @@ void Room::ensure_parts() {
         connect(gem, &engine::Control::gui_input, this,
                 [this](engine::InputEvent* e) { _on_Peristent_gui_input(e); });
     }
-    if (!enter_sound()) add_player(this, QStringLiteral("EnterSound"), QStringLiteral("room_enter"));
+    if (!enter_sound()) add_player(this, QStringLiteral("EnterSound"), enter_sound_name_);
     if (!ambient_sound()) {
-        engine::AudioPlayer* a =
-            add_player(this, QStringLiteral("AmbientSound"), QStringLiteral("room_ambient"));
+        engine::AudioPlayer* a = add_player(this, QStringLiteral("AmbientSound"), ambient_sound_name_);
         a->set_loop(true);
         a->set_volume_db(-8.0);
     }
@@ -763,7 +784,8 @@ engine::Task<bool> Room::item_use(core::Card* loot, int points, bool play_sfx, d
     const bool was_target = area2D() && area2D()->get_collision_layer() != 0;
     if (area2D()) area2D()->set_collision_layer(0);
     item_user = active_hero();
-    add_score(QStringLiteral("Item Use"), loot->title + QStringLiteral(" on ") + title, points);
+    if (points != 0)
+        add_score(QStringLiteral("Item Use"), loot->title + QStringLiteral(" on ") + title, points);
     const QPointer<core::Card> card(loot);
     co_await loot->use_Default(play_sfx, pre, post);
     if (visit_ == v) use_pending_ = false;

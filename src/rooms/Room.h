@@ -21,6 +21,12 @@ namespace heroes {
 class Hero;
 }
 
+// The saved fields of a room card: what the rules change, and what its scene gave it (a kept card
+// is rebuilt from its fields, not from its scene).
+#define GLOAM_ROOM_FIELDS                                                                               \
+    "persistent", "advance_on_click", "xp_given", "description", "act_text", "art", "enter_sound_name", \
+        "ambient_sound_name"
+
 namespace rooms {
 
 // The room's picture drawn through its flip: `time` 0.5 shows the back (`reverse`), 1.0 the face,
@@ -74,6 +80,10 @@ class Room : public core::Card {
     Q_PROPERTY(QStringList xp_given MEMBER xp_given)
     Q_PROPERTY(QString description READ get_description WRITE set_description)
     Q_PROPERTY(QString act_text READ get_act_text WRITE set_act_text)
+    // The illustration in the face's art window, and the generated sounds of the two players.
+    Q_PROPERTY(QString art READ get_art WRITE set_art)
+    Q_PROPERTY(QString enter_sound_name READ get_enter_sound_name WRITE set_enter_sound_name)
+    Q_PROPERTY(QString ambient_sound_name READ get_ambient_sound_name WRITE set_ambient_sound_name)
 
 public:
     static constexpr double SIZE = 1125.0;
@@ -105,6 +115,14 @@ public:
     void set_description(const QString& text);
     QString get_act_text() const;
     void set_act_text(const QString& text);
+    QString get_art() const { return art_; }
+    void set_art(const QString& path);
+    QString get_enter_sound_name() const { return enter_sound_name_; }
+    void set_enter_sound_name(const QString& name);
+    QString get_ambient_sound_name() const { return ambient_sound_name_; }
+    void set_ambient_sound_name(const QString& name);
+    // The file of a generated sound by its recipe name.
+    static QString sound_file(const QString& name);
 
     // The back picture of a room colour, "" for none.
     static QString back_picture(const QString& colour);
@@ -178,8 +196,8 @@ public:
     engine::Task<bool> give_xp(heroes::Hero* hero, int amount, bool once = true, int points = 0);
     void add_score(const QString& category, const QString& key, int points);
     void score_room(int points) { add_score(QStringLiteral("Room"), title, points); }
-    // Discards the used card and records its use; false when refused (a use is pending or the
-    // visit is over). Only one use runs at a time; the drop target is off meanwhile.
+    // Discards the used card and records its use (no score entry for 0 points); false when refused (a use is
+    // pending or the visit is over). Only one use runs at a time; the drop target is off meanwhile.
     engine::Task<bool> item_use(core::Card* loot, int points, bool play_sfx = true, double pre = 0.0,
                                 double post = 0.0);
     QPointer<heroes::Hero> item_user;
@@ -193,6 +211,10 @@ public:
     // A loot card laid on the room for the party to take (mask OFFERED).
     engine::Task<> offer_card(core::Card* loot, QPointF pos);
 
+    // Set by a room whose fight is against monsters of its own (scene paths, and its own music
+    // table: one list of tracks per dungeon level); empty, the fight draws from the level's deck.
+    QStringList fight_monsters;
+    QList<QStringList> fight_music;
     // The combat seam: opens a fight and completes when it has ended. Unset: no fight (logged).
     using FightHook = std::function<engine::Task<bool>(Room*, int count, int mod)>;
     static void set_fight_hook(FightHook hook);
@@ -232,6 +254,9 @@ private:
     engine::Event left_;
     QString description_;
     QString act_text_;
+    QString art_;
+    QString enter_sound_name_ = QStringLiteral("room_enter");
+    QString ambient_sound_name_ = QStringLiteral("room_ambient");
     QPointer<engine::Tween> tween_;
 };
 

@@ -116,6 +116,10 @@ TEST_F(DungeonMapLook, TheGamesOwnHeroFiguresOnTheMap) {
     game->set_name("Game");
     g->add_child(game);
     g->move_child(game, 0);
+    // The walk meets no room cards: a map room without one is explored at once.
+    for (const QString& c : core::Game::ROOM_COLOURS)
+        if (c != QLatin1String("Black"))
+            for (Node* n : std::vector<Node*>(game->room_deck(c)->get_children())) n->free();
     core::Deck* deck = game->map_deck();
     deck->move_child(deck->get_card("Map1"), deck->get_child_count() - 1);
     std::vector<Node*> real;

@@ -83,6 +83,11 @@ protected:
         game->set_name("Game");
         g->add_child(game);
         g->move_child(game, 0);
+        // These walks meet no room cards (their heroes are stand-ins): a map room without a card
+        // is explored at once.
+        for (const QString& c : core::Game::ROOM_COLOURS)
+            if (c != QLatin1String("Black"))
+                for (Node* n : std::vector<Node*>(game->room_deck(c)->get_children())) n->free();
         auto* party = add<Node>(root(), "Party");
         for (int i = 0; i < 2; ++i) {
             auto* h = add<engine::CanvasItem>(party, QStringLiteral("Hero%1").arg(i));

@@ -2,6 +2,7 @@
 
 #include "core/Deck.h"
 #include "engine/Button.h"
+#include "engine/InputDispatcher.h"
 #include "engine/SceneRegistry.h"
 #include "heroes/Dice.h"
 #include "heroes/HeroChecks.h"
@@ -121,6 +122,21 @@ void RoomWorld::enter(rooms::Room* room) {
     EXPECT_TRUE(run_until([&] { return !flip.is_pending(); }));
     room->resolve_room();
     advance(0.1);
+}
+
+void RoomWorld::accept_damage(heroes::Hero* hero) {
+    ASSERT_TRUE(run_until([&] { return hero->get_taking_damage() != nullptr; }))
+        << hero->get_name().toStdString();
+    auto* token = qobject_cast<engine::CanvasItem*>(hero->get_taking_damage());
+    ASSERT_NE(token, nullptr);
+    ASSERT_TRUE(run_until([&] { return token->is_visible_in_tree(); }));
+    // The party here is not laid out on a whole board: a token the hero panel covers is pressed
+    // by its own handler, as its button would.
+    if (input().hit_test(center_of(token)) == token)
+        click(token);
+    else
+        token->call("_on_Damage_pressed");
+    advance(0.3);
 }
 
 int RoomWorld::in_discard(const engine::Node* card) const {

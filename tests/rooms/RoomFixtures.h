@@ -56,6 +56,8 @@ protected:
     // The map panel's side of a visit: flip in, hand over, and let the encounter run.
     void enter(rooms::Room* room);
     int in_discard(const engine::Node* card) const;
+    // Waits for the hero's pending damage token and presses it.
+    void accept_damage(heroes::Hero* hero);
 
     core::Global* global = nullptr;
     core::Game* game = nullptr;
