@@ -11,6 +11,7 @@
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
+#include "rooms/Room.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
@@ -26,7 +27,6 @@
 #include "engine/Signals.h"
 #include "engine/Storage.h"
 #include "engine/Tween.h"
-#include "rooms/Room.h"
 
 namespace board {
 
@@ -457,8 +457,8 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
 
     // Armed before the encounter starts: a room may resolve before it ever waits.
     engine::Event resolved(this);
-    const QMetaObject::Connection on_resolved = QObject::connect(room, &rooms::Room::on_Room_resolved, this,
-                                                                 [resolved]() mutable { resolved.fire(); });
+    const QMetaObject::Connection on_resolved =
+        QObject::connect(room, &rooms::Room::on_Room_resolved, this, [resolved]() mutable { resolved.fire(); });
     const QMetaObject::Connection on_gone =
         QObject::connect(room, &QObject::destroyed, this, [resolved]() mutable { resolved.fire(); });
     room->resolve_room();

@@ -107,13 +107,8 @@ void EndScreen::_close() {
 engine::Task<> EndScreen::finish_after_panel() {
     on_panel_finished();
     co_await _fade();
-    if (core::Global* g = core::Global::of(this)) {
-        if (g->has_method("on_ScorePanel_finished"))
-            g->call("on_ScorePanel_finished", {victory_});
-        else
-            engine::Log::print(
-                QStringLiteral("%1: no on_ScorePanel_finished yet; the screen just closes").arg(get_name()));
-    }
+    // The global object carries the run on to the tavern or the campaign; the screen is done.
+    if (core::Global* g = core::Global::of(this)) g->on_ScorePanel_finished(victory_);
     queue_free();
 }
 

@@ -144,12 +144,7 @@ engine::Task<> ExitCard::descend() {
     _on_LeftButton_pressed();
     co_await engine::next_frame();
     if (!self) co_return;
-    core::Global* g = core::Global::of(this);
-    if (g && g->has_method("remove_heroes_not_in_maproom"))
-        g->call("remove_heroes_not_in_maproom");
-    else
-        engine::Log::print(
-            QStringLiteral("%1: no remove_heroes_not_in_maproom yet; nobody is dropped").arg(title));
+    if (core::Global* g = core::Global::of(this)) g->remove_heroes_not_in_maproom();
     taken_ = false;  // a card that comes back on a later level is a new exit
     emit level_done();
 }

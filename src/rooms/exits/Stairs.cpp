@@ -73,15 +73,8 @@ engine::Task<> Stairs8A::before_descent() {
     }
     add_child(card);
     engine::Log::print(hero->get_name() + QStringLiteral(" found ") + card->title);
-    const QPointer<heroes::Hero> h(hero);
-    if (g->has_method("draw_loot")) {
-        g->call("draw_loot",
-                {QVariant::fromValue<engine::Node*>(hero), QVariant::fromValue<engine::Node*>(card)});
-        co_await engine::next_frame();
-        co_return;
-    }
-    // Until the party flow draws loot: straight into the hero's inventory.
-    co_await hero->add_to_inventory(card);
+    // The descent goes on once the card lies in the hero's inventory.
+    co_await g->draw_loot(hero, card);
 }
 
 }  // namespace rooms
