@@ -136,6 +136,7 @@ Combat::~Combat() = default;
 void Combat::build() {
     battleground_ = new engine::Sprite(engine::Picture::load(QLatin1String(BATTLEGROUND_ART)));
     battleground_->set_name(QStringLiteral("Battleground"));
+    battleground_->set_centered(false);
     add_child(battleground_);
 
     background_ = new engine::Control;
@@ -927,7 +928,7 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
     const int n = int(ms.size());
     if (n == 0) co_return;
     const QSizeF card = foe::card_size(ms.first());
-    const std::vector<CombatRules::Slot> places = CombatRules::layout(background_->get_size(), card, n);
+    const std::vector<CombatRules::Slot> places = CombatRules::layout(background_->get_size(), card, n, CARD_GAP);
     const QPointF origin = background_->get_position() - monster_pos_->get_position();
     std::vector<engine::Task<>> steps;
     // From the last to the first, so that the first monster enters last.

@@ -59,6 +59,7 @@ public:
     static constexpr double DIE_SCALE = 0.715;
     static constexpr double DIE_DOWN = 4.5;  // the die stands high on the card
     static constexpr double ENTRY_GAP = 0.75;
+    static constexpr double CARD_GAP = 24;  // pixels between monster cards side by side
     static constexpr double PLACE_SECONDS = 0.3;
     static constexpr double END_SECONDS = 0.6;
     static constexpr double ROLL_HINT_WIDTH = 1255;

@@ -81,13 +81,7 @@ void enter_combat(engine::Node* m, Combat* combat) {
 }
 
 void hero_enter_combat(Hero* h, Combat* combat) {
-    if (!h) return;
-    if (h->has_method("enter_combat")) {
-        h->call("enter_combat", {node_arg(combat)});
-    } else {
-        h->set_fighting(combat);
-        h->clear_combat_mods();
-    }
+    if (h) h->enter_combat(combat);
 }
 
 void set_extra_monsters(engine::Node* m, int extra) {
@@ -162,7 +156,8 @@ engine::Task<> use_targeting(engine::Node* icon) {
 }
 
 engine::Task<> hero_attack(Hero* h, engine::Node* m) {
-    return call_step(h, "hero_attack", {node_arg(m)});
+    if (!h) return {};
+    return h->hero_attack(m);
 }
 
 }  // namespace heroes::foe

@@ -31,11 +31,11 @@ int CombatRules::extra_monsters(int count) {
     return std::max(count - 1, 0);
 }
 
-std::vector<CombatRules::Slot> CombatRules::layout(QSizeF area, QSizeF card, int n) {
+std::vector<CombatRules::Slot> CombatRules::layout(QSizeF area, QSizeF card, int n, double gap) {
     std::vector<Slot> places;
     if (n <= 0 || card.width() <= 0 || card.height() <= 0) return places;
     const double share = area.width() / n;
-    const double s = std::min(share / card.width(), area.height() / card.height());
+    const double s = std::min(std::max(share - gap, 0.0) / card.width(), area.height() / card.height());
     // Centred in its own share: centring the row as a whole by n times the spare width would push
     // the last card off the area whenever the height limits the scale.
     const QPointF offset((share - card.width() * s) / 2, (area.height() - card.height() * s) / 2);

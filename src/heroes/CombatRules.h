@@ -41,8 +41,8 @@ struct CombatRules {
         double scale = 1.0;
     };
     // `n` cards of `card` size side by side in `area`, each centred in an equal share of its width,
-    // as large as the share and the height allow.
-    static std::vector<Slot> layout(QSizeF area, QSizeF card, int n);
+    // as large as the share less `gap` and the height allow.
+    static std::vector<Slot> layout(QSizeF area, QSizeF card, int n, double gap = 0);
 
     // The tracks listed for a dungeon level (keys are the level as text). A level without tracks
     // takes the nearest level below that has some, else the nearest above; `fallback` says

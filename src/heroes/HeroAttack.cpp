@@ -13,6 +13,7 @@
 #include "heroes/Animated.h"
 #include "heroes/Hero.h"
 #include "heroes/HitEffect.h"
+#include "heroes/Monster.h"
 #include "loot/Loot.h"
 
 namespace heroes {
@@ -170,6 +171,13 @@ engine::Task<> HeroAttack::hero_attack(Hero& hero, engine::Node* monster) {
 
 engine::Task<> HeroAttack::bounce_monster(Hero& hero, engine::Node* monster) {
     Q_UNUSED(hero);
+    if (auto* card = qobject_cast<Monster*>(monster)) {
+        const engine::Task<> bounce = card->bounce_card();
+        const bool bounced = co_await engine::try_await(bounce);
+        Q_UNUSED(bounced);
+        co_return;
+    }
+    // Anything else struck that bounces by name takes the bounce's usual time.
     if (!monster || !monster->has_method("bounce_card")) co_return;
     monster->call("bounce_card");
     co_await engine::wait(BOUNCE_SECONDS);

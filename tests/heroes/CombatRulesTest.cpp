@@ -64,13 +64,14 @@ TEST(CombatRulesTest, ExtraMonstersAndRecordPath) {
 }
 
 // Cards share the width, each centred in its own share, never past the area's edges, the same
-// scale for all, and side by side without overlapping.
+// scale for all, and side by side with at least the gap between them.
 TEST(CombatRulesTest, LayoutKeepsCardsInsideTheirShares) {
     const QSizeF card(600, 825);
     const QSizeF areas[] = {{1160, 690}, {1160, 300}, {400, 690}};
     for (const QSizeF& area : areas)
         for (int n = 1; n <= 4; ++n) {
-            const auto places = CombatRules::layout(area, card, n);
+            const double gap = 24;
+            const auto places = CombatRules::layout(area, card, n, gap);
             ASSERT_EQ(int(places.size()), n);
             const double share = area.width() / n;
             for (int m = 0; m < n; ++m) {
@@ -78,7 +79,7 @@ TEST(CombatRulesTest, LayoutKeepsCardsInsideTheirShares) {
                 const double w = card.width() * s.scale, h = card.height() * s.scale;
                 const auto where = testing::Message() << area.width() << "x" << area.height() << " n " << n << " m " << m;
                 EXPECT_DOUBLE_EQ(s.scale, places[0].scale) << where;
-                EXPECT_LE(w, share + 1e-9) << where;
+                EXPECT_LE(w, share - gap + 1e-9) << where;
                 EXPECT_LE(h, area.height() + 1e-9) << where;
                 EXPECT_NEAR(s.pos.x() + w / 2, share * (m + 0.5), 1e-9) << where;
                 EXPECT_NEAR(s.pos.y() + h / 2, area.height() / 2, 1e-9) << where;

@@ -172,3 +172,93 @@ TEST_F(CombatTest, HeroDyingWithItsDieUpLeavesTheRoundGoingOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole fight won: the hero's hit brings the monster to 0, it dies in the loot phase, and the
+// fight reports its end once. The record counts the one accepted roll once, however often a card
+// has the result worked out again before the die is accepted.
+TEST_F(CombatTest, HitKillsTheMonsterInTheLootPhaseAndTheFightEnds) {
+    auto party = make_group({"Crusader"});
+    heroes::Hero* hero = party[0];
+    heroes::Monster* rat = make_monster("Giant Rat", 1, hero->get_attack_value() + 4, 1);
+    open_fight({rat});
+    target(rat);
+    ASSERT_TRUE(run_until([&] { return die_of(hero) && die_of(hero)->is_visible(); }));
+    for (int i = 0; i < 3; ++i) combat->update_Result(hero, die_of(hero));
+    roll(hero, 9);
+    ASSERT_TRUE(reach(Combat::Phase::Damage));
+    EXPECT_FALSE(combat->hero_is_hit(hero));
+    EXPECT_TRUE(combat->monster_is_hit(hero));
+    ASSERT_TRUE(run_until([&] { return rat->health == 0; }, 20));
+    EXPECT_FALSE(rat->is_dying);  // not before the loot phase
+    ASSERT_TRUE(run_until([&] { return ended > 0; }, 30));
+    EXPECT_TRUE(rat->is_dead);
+    EXPECT_TRUE(combat->monsters().isEmpty());
+    EXPECT_EQ(hero->get_fighting(), nullptr);
+    EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "hit"}), 1);
+    EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "tie"}), 0);
+    EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "miss"}), 0);
+    advance(2.0);
+    EXPECT_EQ(ended, 1);
+}
+
+// A monster a card brings to 0 dies at once while nobody has picked it; once its hero picked it,
+// it waits for the loot phase. A death during targeting lowers the others' "Extra monsters".
+TEST_F(CombatTest, MonsterKilledByACardDiesNowOrInTheLootPhase) {
+    auto party = make_group({"Crusader"});
+    heroes::Hero* hero = party[0];
+    const int av = hero->get_attack_value();
+    auto* a = make_monster("Giant Rat", 2, av + 4, 1);
+    auto* b = make_monster("Cave Bat", 2, av + 4, 1);
+    auto* c = make_monster("Goblin", 2, av + 4, 1);
+    open_fight({a, b, c});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_TRUE(run_until([&] { return !a->is_busy && !b->is_busy && !c->is_busy; }));
+    // A card kills the bat while the hero is still choosing.
+    a->health = 0;
+    a->update_stats();
+    combat->on_monster_damage(a);
+    EXPECT_TRUE(a->is_dying);
+    ASSERT_TRUE(run_until([&] { return a->is_dead; }, 20));
+    EXPECT_EQ(combat->monsters(), (QList<engine::Node*>{b, c}));
+    for (heroes::Monster* m : {b, c})
+        EXPECT_EQ(m->av_mods[heroes::MonsterDuration::ROUND].value("Extra monsters"), 1) << m->title.toStdString();
+
+    target(b);
+    ASSERT_TRUE(reach(Combat::Phase::Rolling));
+    b->health = 0;
+    combat->on_monster_damage(b);
+    EXPECT_FALSE(b->is_dying);
+    roll(hero, 2);
+    accept_damage(hero);
+    ASSERT_TRUE(reach(Combat::Phase::Loot));
+    ASSERT_TRUE(run_until([&] { return b->is_dying || b->is_dead; }, 10));
+    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
+    EXPECT_TRUE(b->is_dead);
+    EXPECT_EQ(combat->monsters(), QList<engine::Node*>{c});
+    EXPECT_FALSE(c->av_mods[heroes::MonsterDuration::ROUND].contains("Extra monsters"));
+}
+
+// The monster strikes first: a blow that kills the hero leaves the monster untouched.
+TEST_F(CombatTest, HeroKilledByTheMonstersBlowDoesNotStrikeBack) {
+    auto party = make_group({"Crusader", "Rogue"});
+    heroes::Hero* hero = party[0];
+    heroes::Monster* ogre = make_monster("Ogre", 5, hero->get_attack_value() + 4, 99);
+    int strikes = 0;
+    QObject::connect(hero, &heroes::Hero::hero_attacking, hero, [&] { ++strikes; });
+    open_fight({ogre});
+    target(ogre);
+    roll(hero, 4);  // equal to the target: both are hit
+    ASSERT_TRUE(reach(Combat::Phase::Damage));
+    EXPECT_TRUE(combat->hero_is_hit(hero));
+    EXPECT_TRUE(combat->monster_is_hit(hero));
+    accept_damage(hero);
+    ASSERT_TRUE(run_until([&] { return hero->is_dead; }, 30));
+    ASSERT_TRUE(run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }, 30));
+    EXPECT_EQ(ogre->health, 5);
+    EXPECT_EQ(strikes, 0);
+    EXPECT_EQ(record({"level", 1, "heroes", "Crusader", "combat", "tie"}), 1);
+}
+
+}  // namespace

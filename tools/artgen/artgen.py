@@ -27,6 +27,7 @@ import panel  # noqa: E402
 import ui  # noqa: E402
 import maps  # noqa: E402
 import rooms  # noqa: E402
+import monsters  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -168,6 +169,8 @@ def main():
     heroes.write_all(write, out)
     rooms.write_all(write, out)
     figures.write_all(write, out)
+    figures.write_extra(write, out)
+    monsters.write_all(write, out)
     panel.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))

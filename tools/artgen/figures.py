@@ -293,9 +293,9 @@ DRAW = {'torso': torso, 'hips': hips, 'thigh': thigh, 'shin': shin, 'skirt': ski
 
 P = {
     'idle': {'Hips': [0, 0, 0], 'Torso': 2, 'Head': -2, 'ArmB': 8, 'ForearmB': -14, 'Offhand': 0, 'ArmF': -6,
-             'ForearmF': -24, 'Weapon': 112, 'ThighB': 6, 'ShinB': 4, 'ThighF': -8, 'ShinF': 6},
+             'ForearmF': -24, 'Weapon': 150, 'ThighB': 6, 'ShinB': 4, 'ThighF': -8, 'ShinF': 6},
     'idle_in': {'Hips': [0, 0, 3], 'Torso': 4, 'Head': 0, 'ArmB': 10, 'ForearmB': -16, 'Offhand': 0, 'ArmF': -4,
-                'ForearmF': -26, 'Weapon': 114, 'ThighB': 7, 'ShinB': 6, 'ThighF': -9, 'ShinF': 9},
+                'ForearmF': -26, 'Weapon': 152, 'ThighB': 7, 'ShinB': 6, 'ThighF': -9, 'ShinF': 9},
     'guard': {'Hips': [0, -6, 16], 'Torso': 12, 'Head': -10, 'ArmB': -40, 'ForearmB': -40, 'Offhand': 20, 'ArmF': -50,
               'ForearmF': -50, 'Weapon': 50, 'ThighB': 26, 'ShinB': 22, 'ThighF': -34, 'ShinF': 30},
     'guard_in': {'Hips': [0, -6, 20], 'Torso': 15, 'Head': -12, 'ArmB': -36, 'ForearmB': -44, 'Offhand': 22,
@@ -325,22 +325,22 @@ P = {
     'stomp': {'Hips': [0, -4, 4], 'Torso': 6, 'Head': 14, 'ArmB': -10, 'ForearmB': -80, 'Offhand': 0, 'ArmF': -20,
               'ForearmF': -90, 'Weapon': 60, 'ThighB': 6, 'ShinB': 6, 'ThighF': -40, 'ShinF': 50},
     'look': {'Hips': [0, 0, 0], 'Torso': -2, 'Head': -14, 'ArmB': 8, 'ForearmB': -14, 'Offhand': 0, 'ArmF': -6,
-             'ForearmF': -24, 'Weapon': 112, 'ThighB': 6, 'ShinB': 4, 'ThighF': -8, 'ShinF': 6},
+             'ForearmF': -24, 'Weapon': 150, 'ThighB': 6, 'ShinB': 4, 'ThighF': -8, 'ShinF': 6},
     'look_back': {'Hips': [0, -4, 0], 'Torso': -4, 'Head': 12, 'ArmB': 8, 'ForearmB': -14, 'Offhand': 0, 'ArmF': -6,
-                  'ForearmF': -24, 'Weapon': 112, 'ThighB': 8, 'ShinB': 4, 'ThighF': -6, 'ShinF': 6},
+                  'ForearmF': -24, 'Weapon': 150, 'ThighB': 8, 'ShinB': 4, 'ThighF': -6, 'ShinF': 6},
     'twirl': {'Hips': [0, 0, 2], 'Torso': 0, 'Head': -6, 'ArmB': 8, 'ForearmB': -14, 'Offhand': 0, 'ArmF': -60,
               'ForearmF': -70, 'Weapon': 300, 'ThighB': 6, 'ShinB': 4, 'ThighF': -8, 'ShinF': 6},
     'stretch': {'Hips': [0, 0, -4], 'Torso': -10, 'Head': -20, 'ArmB': -150, 'ForearmB': -20, 'Offhand': 0,
                 'ArmF': -160, 'ForearmF': -20, 'Weapon': 150, 'ThighB': 4, 'ShinB': 2, 'ThighF': -6, 'ShinF': 4},
-    'kneel': {'Hips': [0, -16, 96], 'Torso': 36, 'Head': 30, 'ArmB': 40, 'ForearmB': -10, 'Offhand': 20, 'ArmF': 10,
-              'ForearmF': -10, 'Weapon': 150, 'ThighB': 70, 'ShinB': 70, 'ThighF': -80, 'ShinF': 96},
-    'slump': {'Hips': [0, -18, 104], 'Torso': 44, 'Head': 40, 'ArmB': 50, 'ForearmB': -4, 'Offhand': 24, 'ArmF': 20,
-              'ForearmF': -4, 'Weapon': 170, 'ThighB': 76, 'ShinB': 70, 'ThighF': -84, 'ShinF': 100},
+    'kneel': {'Hips': [0, -10, 70], 'Torso': 18, 'Head': 24, 'ArmB': 24, 'ForearmB': -10, 'Offhand': 10, 'ArmF': 10,
+              'ForearmF': -10, 'Weapon': 150, 'ThighB': 20, 'ShinB': 60, 'ThighF': -70, 'ShinF': 70},
+    'slump': {'Hips': [0, -14, 96], 'Torso': 24, 'Head': 40, 'ArmB': 14, 'ForearmB': -4, 'Offhand': 6, 'ArmF': 8,
+              'ForearmF': -4, 'Weapon': 176, 'ThighB': 12, 'ShinB': 80, 'ThighF': -86, 'ShinF': 86},
     # the skeleton's fall, from the slump to a heap of bones
-    'crumble': {'Hips': [0, -20, 150], 'Torso': 70, 'Head': 60, 'ArmB': 80, 'ForearmB': 20, 'ArmF': 50,
-                'ForearmF': 30, 'ThighB': 86, 'ShinB': 80, 'ThighF': -86, 'ShinF': 110},
-    'heap': {'Hips': [0, -30, 196], 'Torso': 96, 'Head': 150, 'ArmB': 110, 'ForearmB': 60, 'ArmF': 80,
-             'ForearmF': 70, 'ThighB': 92, 'ShinB': 100, 'ThighF': -92, 'ShinF': 130},
+    'crumble': {'Hips': [0, -20, 150], 'Torso': 60, 'Head': 70, 'ArmB': 60, 'ForearmB': 20, 'ArmF': 40,
+                'ForearmF': 30, 'ThighB': 60, 'ShinB': 90, 'ThighF': -90, 'ShinF': 120},
+    'heap': {'Hips': [0, -40, 176], 'Torso': 92, 'Head': 120, 'ArmB': 100, 'ForearmB': 70, 'ArmF': 84,
+             'ForearmF': 80, 'ThighB': 80, 'ShinB': 20, 'ThighF': -90, 'ShinF': 96},
 }
 
 # name: length, loop, [(time, pose)], method calls [(time, method, args)], easing per key (optional)
@@ -384,8 +384,11 @@ SWING = {'sword': 'figure_swing.wav', 'rapier': 'figure_swing_light.wav', 'dagge
          'bow': 'figure_bow.wav'}
 
 # Per weapon: the strike's weapon angles differ a little (a bow is drawn, a staff casts).
-WEAPON_POSE = {'bow': {'idle': 20, 'guard': 0, 'windup': -10, 'strike': -4, 'follow': 0, 'cheer': 0},
-               'staff_orb': {'idle': 170, 'guard': 120, 'windup': 150, 'strike': 100, 'follow': 110}}
+WEAPON_POSE = {'bow': {'idle': 20, 'look': 20, 'look_back': 20, 'guard': 0, 'windup': -10, 'strike': -4, 'follow': 0,
+                       'cheer': 0},
+               'staff_orb': {'idle': 30, 'look': 30, 'look_back': 30, 'guard': 110, 'windup': 100, 'strike': 110,
+                             'follow': 110, 'wound': 40, 'wound_windup': 60, 'wound_strike': 110, 'sulk': 40},
+               'quarterstaff': {'idle': 40, 'look': 40, 'look_back': 40}}
 
 
 def poses_for(h):
@@ -461,3 +464,34 @@ def write_all(write, out):
         with open(os.path.join(data_dir, '%s.json' % h['file']), 'w', encoding='utf-8') as fh:
             json.dump(figure_json(h, parts), fh, indent=1)
             fh.write('\n')
+
+
+def hallway(doc):
+    """The viewing hallway behind one figure: torchlit flagstones and a stone wall with pillars."""
+    w, h = doc.w, doc.h
+    wall = doc.linear('hall-wall', [(0, STONE_BLACK), (0.55, STONE), (1, dark(STONE, 0.3))])
+    floor = doc.linear('hall-floor', [(0, STONE_LIGHT), (1, STONE_BLACK)])
+    glow = doc.radial('hall-glow', [(0, EMBER, 0.35), (0.5, EMBER, 0.1), (1, EMBER, 0.0)])
+    doc.add(path('M0 0 H%d V%d H0 Z' % (w, h), fill=wall))
+    for y in range(60, 880, 90):
+        off = 0 if (y // 90) % 2 else 110
+        for x in range(-off, w, 220):
+            doc.add(path('M%d %d h212 v82 h-212 Z' % (x + 4, y), fill=mix(STONE, STONE_LIGHT, 0.25 + 0.1 * ((x + y) % 3)),
+                         stroke=STONE_BLACK, sw=3))
+    doc.add(path('M0 880 H%d V%d H0 Z' % (w, h), fill=floor))
+    for x in range(0, w + 1, 160):
+        doc.add(path('M%d 880 L%d %d' % (x, (x - w / 2) * 1.6 + w / 2, h), stroke=STONE_BLACK, sw=3))
+    for y in (930, 1000):
+        doc.add(path('M0 %d H%d' % (y, w), stroke=STONE_BLACK, sw=3))
+    for cx in (360, 1560):
+        doc.add(ol('M%d 880 V80 h120 V880 Z' % (cx - 60), lin(doc, 'pillar%d' % cx, STONE_LIGHT), 5))
+        doc.add(circle(cx, 320, 260, fill=glow))
+        doc.add(ol('M%d 300 l-16 -40 l16 -50 l16 50 Z' % cx, doc.radial('flame%d' % cx, [(0, '#fff4dc'), (0.5, GOLD), (1, EMBER)]), 3))
+        doc.add(ol('M%d 300 h28 l-6 40 h-16 Z' % (cx - 14), metal(doc, 'sconce%d' % cx, '#6f6a64'), 3))
+    doc.add(ellipse(w / 2, 1000, 360, 40, fill='#000000', extra=' opacity="0.45"'))
+    return doc
+
+
+def write_extra(write, out):
+    write(out, 'heroes/figures/hallway.svg', hallway(Doc(1920, 1080, 'hero hallway')),
+          'Hero hallway backdrop: torchlit stone wall and flagstones behind one figure')
