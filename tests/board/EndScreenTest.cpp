@@ -86,11 +86,6 @@ TEST_F(EndScreenWorld, TheVictoryPlacesEveryLivingHeroOnItsMarker) {
     QList<heroes::Hero*> heroes = party({"Crusader", "Rogue", "Monk", "Sorceress"});
     heroes[2]->health = 0;
     heroes[2]->is_dead = true;
-    auto* player = new engine::AnimationPlayer;
-    player->set_name("Figure");
-    player->add_animation(engine::Animation(QStringLiteral("IdleCelebrate"), 1.0));
-    player->add_animation(engine::Animation(QStringLiteral("CombatCelebrate"), 1.0));
-    heroes[0]->anim_pos()->add_child(player);
 
     Win* win = show<Win>(QStringLiteral("GameBoard/Win"));
     advance(0.1);
@@ -102,8 +97,12 @@ TEST_F(EndScreenWorld, TheVictoryPlacesEveryLivingHeroOnItsMarker) {
         EXPECT_TRUE(heroes[i]->rendered()->is_visible()) << i;
     }
     EXPECT_FALSE(heroes[2]->rendered()->is_visible());
-    EXPECT_EQ(player->get_current_animation(), "IdleCelebrate");
-    EXPECT_TRUE(player->get_animation("IdleCelebrate")->loop());
+    QString anim;
+    engine::AnimationPlayer* player = Win::celebration_player(heroes[0], &anim);
+    ASSERT_NE(player, nullptr) << "the figure has its celebrations";
+    EXPECT_EQ(anim, Win::anims.first());
+    EXPECT_EQ(player->get_current_animation(), anim);
+    EXPECT_TRUE(player->get_animation(anim)->loop());
 
     EXPECT_EQ(game->game_stats()->data.value("result").to_int(), int(scoring::GameStats::Result::WIN));
     EXPECT_EQ(prints().filter(QStringLiteral("Total dice error: ")).size(), 1);
@@ -114,7 +113,7 @@ TEST_F(EndScreenWorld, TheVictoryPlacesEveryLivingHeroOnItsMarker) {
 
     finish_panel(win);
     advance(0.05);
-    EXPECT_FALSE(player->get_animation("IdleCelebrate")->loop()) << "the celebration ends after its cycle";
+    EXPECT_FALSE(player->get_animation(anim)->loop()) << "the celebration ends after its cycle";
     QPointer<Win> gone(win);
     ASSERT_TRUE(run_until([&] { return !gone; }));
     advance(0.5);

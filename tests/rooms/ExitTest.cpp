@@ -261,6 +261,7 @@ TEST_F(ExitWorld, TheBossFightLostWaitsForTheDyingAndEndsWithoutVictory) {
 // Without a boss in the game the last exit reports it and the game is won there.
 TEST_F(ExitWorld, AMissingBossEndsTheGameAsWonAtTheLastExit) {
     make_party({"Crusader"});
+    for (Node* b : std::vector<Node*>(game->boss_deck()->get_children())) b->free();
     keep_exits(1);
     start_board();
     explore_all_red();
@@ -282,6 +283,8 @@ TEST_F(ExitWorld, TheRedRoomRuleOnTheLastLevel) {
     };
     make_party({"Crusader"});
     keep_exits(0);
+    // No boss: the 7A stairs end the game at once.
+    for (Node* b : std::vector<Node*>(game->boss_deck()->get_children())) b->free();
     for (const auto& [path, refused] : cards) {
         SCOPED_TRACE(path.toStdString());
         auto* card = deal_next<ExitCard>(path);

@@ -236,7 +236,39 @@ def title_decoration(d, kind):
     return d
 
 
+def boss(d):
+    """The master of the deep: a crowned shade in a tattered cloak, eyes burning, over a throne."""
+    W, H = d.w, d.h
+    d.add(rect(0, 0, W, H, fill=d.radial('bs_bg', [(0, '#5a1a24'), (0.6, '#1a1018'), (1, STONE0)], cy=0.4, r=0.8)))
+    # The throne behind.
+    d.add(path(poly_path([(126, 390), (126, 120), (166, 60), (206, 110), (256, 40), (306, 110), (346, 60),
+                          (386, 120), (386, 390)]), fill='#2a2226', stroke=STONE0, sw=8))
+    # The cloak: a broad ragged shape widening to the ground.
+    d.add(path('M256 92 C196 96 176 150 170 200 C150 260 110 330 92 390 L140 372 L170 390 L206 366 L236 390 '
+               'L276 366 L306 390 L342 370 L372 390 L420 390 C400 330 362 260 342 200 C336 150 316 96 256 92 Z',
+               fill=d.linear('bs_cloak', [(0, '#3a2a3a'), (1, '#0c080c')]), stroke='#050305', sw=8))
+    # The hood's dark and the eyes.
+    d.add(path('M256 104 C220 106 206 140 206 176 C226 200 286 200 306 176 C306 140 292 106 256 104 Z',
+               fill='#050305'))
+    d.add(circle(256, 150, 70, fill=d.radial('bs_eyeglow', [(0, EMBER, 0.45), (1, EMBER, 0.0)])))
+    for x in (238, 274):
+        d.add(ellipse(x, 152, 11, 6, fill='#ffd36a', stroke=BLOOD, sw=3))
+    # The crown.
+    d.add(path(poly_path([(216, 100), (222, 62), (238, 84), (256, 52), (274, 84), (290, 62), (296, 100)]),
+               fill=d.linear('bs_crown', [(0, '#f0cf6a'), (1, '#8a6420')]), stroke=INK, sw=5))
+    d.add(circle(256, 86, 7, fill='#b3362c', stroke=INK, sw=3))
+    # Hands of bone on a great blade.
+    d.add(path(poly_path([(250, 210), (262, 210), (266, 380), (246, 380)]),
+               fill=d.linear('bs_blade', [(0, '#c8ccd2'), (1, '#5a5e66')], 0, 0, 1, 0), stroke=INK, sw=5))
+    d.add(rect(214, 200, 84, 16, fill='#4a3a22', stroke=INK, sw=5, r=4))
+    for x in (226, 286):
+        d.add(ellipse(x, 226, 16, 12, fill='#d8d0bc', stroke=INK, sw=4))
+    return d
+
+
 def write_all(write):
+    write('monsters/bosses/gloam_king.svg', boss(Doc(512, 390, 'the gloam king')),
+          'Boss card art: a crowned shade with burning eyes before a throne, hands on a great blade')
     write('rooms/exits/stairs.svg', stairs(Doc(ART_W, ART_H, 'stairs down')),
           'Exit card art: stone stairs turning down through an arch, a torch on the wall')
     write('rooms/exits/lake_of_fire.svg', lake_of_fire(Doc(ART_W, ART_H, 'lake of fire')),

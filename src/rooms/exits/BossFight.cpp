@@ -1,6 +1,12 @@
 #include "rooms/exits/BossFight.h"
 
+#include <QPointer>
+
+#include "core/Global.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Log.h"
+#include "engine/SceneTree.h"
+#include "heroes/Combat.h"
 #include "rooms/exits/ExitCard.h"
 
 namespace rooms {
