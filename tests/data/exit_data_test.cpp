@@ -79,7 +79,8 @@ TEST_F(ExitData, TheQuestExitsAndTheLakeInTheWay) {
     for (const char* s : {"Campaign/Dungeons/Dungeon9A/Stairs", "Campaign/Dungeons/Dungeon7A/Stairs",
                           "Campaign/Dungeons/Dungeon8A/Stairs", "Campaign/Dungeons/Dungeon3B/LakeOfFire"})
         check_exit(QLatin1String(s));
-    std::unique_ptr<engine::Node> node(engine::SceneRegistry::instance("Campaign/Dungeons/Dungeon9A/LakeOfFire"));
+    std::unique_ptr<engine::Node> node(
+        engine::SceneRegistry::instance("Campaign/Dungeons/Dungeon9A/LakeOfFire"));
     auto* lake = qobject_cast<rooms::LakeOfFire9A*>(node.get());
     ASSERT_NE(lake, nullptr);
     EXPECT_LT(lake->metaObject()->indexOfSignal("level_done()"), 0) << "the 9A lake is no exit";
@@ -100,9 +101,9 @@ TEST_F(ExitData, TheEndScreensHaveTheirMarkersPanelsAndArt) {
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->score_panel(), nullptr);
     EXPECT_NE(d->score_panel()->title, QLatin1String(scoring::ScorePanel::VICTORY));
-    for (const char* art : {"assets/art/ui/end/victory_background.svg", "assets/art/ui/end/defeat_background.svg",
-                            "assets/art/ui/end/victory.svg", "assets/art/ui/end/epic_victory.svg",
-                            "assets/art/ui/end/legendary_victory.svg"})
+    for (const char* art : {"assets/art/ui/end/victory_background.svg",
+                            "assets/art/ui/end/defeat_background.svg", "assets/art/ui/end/victory.svg",
+                            "assets/art/ui/end/epic_victory.svg", "assets/art/ui/end/legendary_victory.svg"})
         EXPECT_TRUE(art_exists(QLatin1String(art))) << art;
     win_node.release()->free();
     defeat.release()->free();

@@ -16,6 +16,7 @@
 #include "engine/Button.h"
 #include "engine/SceneRegistry.h"
 #include "frontend/ConfirmDialog.h"
+#include "heroes/Combat.h"
 #include "heroes/DamageToken.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
@@ -427,6 +428,39 @@ TEST_F(ExitWorld, TheExitLakeDealsTheRollLessOneAndTakesAnyCardButASkill) {
         panel = nullptr;
         advance(0.1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a stand-in the last exit opens the combat screen with the boss at its boss place and
+// waits for the fight's end; the heroes standing then win.
+TEST_F(ExitWorld, TheLastExitFightsTheBossOnTheCombatScreen) {
+    make_party({"Crusader"});
+    keep_exits(1);
+    start_board();
+    explore_all_red();
+    Node* boss = game->boss_deck()->top_card();
+    ASSERT_NE(boss, nullptr);
+    ExitCard* stairs = reach_exit();
+    ASSERT_NE(stairs, nullptr);
+    click(stairs->right_button());
+    heroes::Combat* combat = nullptr;
+    ASSERT_TRUE(run_until([&] {
+        for (Node* c : board ? board->get_children() : std::vector<Node*>{})
+            if (auto* k = qobject_cast<heroes::Combat*>(c)) combat = k;
+        return combat != nullptr || !board;
+    }));
+    ASSERT_NE(combat, nullptr) << qPrintable(prints().join("\n")) << qPrintable(errors().join("\n"));
+    EXPECT_EQ(boss->get_parent(), combat->boss_pos());
+    EXPECT_EQ(combat->monsters().value(0), boss);
+    EXPECT_EQ(global->dungeon_level, 2);
+    advance(1.0);
+    EXPECT_FALSE(stairs->game_won()) << "the exit waits for the fight";
+    combat->end_combat();
+    ASSERT_TRUE(run_until([&] { return root()->get_node_or_null("Win") != nullptr; }));
+    EXPECT_TRUE(stairs->game_won());
 }
 
 }  // namespace
