@@ -11,7 +11,6 @@
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
-#include "rooms/Room.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
@@ -27,10 +26,15 @@
 #include "engine/Signals.h"
 #include "engine/Storage.h"
 #include "engine/Tween.h"
+#include "rooms/Room.h"
 
 namespace board {
 
 GLOAM_REGISTER_CLASS(DungeonMap, "ambients");
+// Engine kinds the panel (and the cards laid on it) build in code: a saved panel packs them, and a
+// rebuilt one keeps them only when they are known.
+GLOAM_REGISTER_CLASS(engine::Label);
+GLOAM_REGISTER_CLASS(engine::Tween);
 GLOAM_REGISTER_SCENE("GameBoard/DungeonMap", DungeonMap);
 
 namespace {
@@ -210,6 +214,14 @@ void DungeonMap::_ready() {
     std::vector<QString> order(map_ambients().begin(), map_ambients().end());
     engine::Random::cosmetic().shuffle(order);  // the music never changes a game's course
     ambients = QStringList(order.begin(), order.end());
+    if (get_parent() && get_parent() == get_tree()->root()) {
+        // Shown by itself, the panel goes first under the root once the frame is through.
+        const QPointer<DungeonMap> self(this);
+        get_tree()->defer([self] {
+            if (self && self->get_parent()) self->get_parent()->move_child(self, 0);
+        });
+    }
+    if (g && g->Heroes.isEmpty()) call_if(g, "initialize_heroes");
     if (!map_ && g && g->get_game()) get_new_level();
     _update_game_skin();
 }
@@ -457,8 +469,8 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
 
     // Armed before the encounter starts: a room may resolve before it ever waits.
     engine::Event resolved(this);
-    const QMetaObject::Connection on_resolved =
-        QObject::connect(room, &rooms::Room::on_Room_resolved, this, [resolved]() mutable { resolved.fire(); });
+    const QMetaObject::Connection on_resolved = QObject::connect(room, &rooms::Room::on_Room_resolved, this,
+                                                                 [resolved]() mutable { resolved.fire(); });
     const QMetaObject::Connection on_gone =
         QObject::connect(room, &QObject::destroyed, this, [resolved]() mutable { resolved.fire(); });
     room->resolve_room();
@@ -518,6 +530,7 @@ void DungeonMap::place_map() {
     // Behind the panel's own markers, banners and whatever else it shows.
     move_child(map_, 0);
     map_->set_position(mapPos());
+    map_->set_scale(QPointF(map_scale, map_scale));
     map_->show();
     map_->add_to_group(QStringLiteral("Save"));
 }

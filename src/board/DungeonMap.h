@@ -27,6 +27,8 @@ class PathBase;
 class DungeonMap : public engine::Control {
     Q_OBJECT
     Q_PROPERTY(QStringList ambients MEMBER ambients)
+    // The scale a map card is laid out at, within the panel.
+    Q_PROPERTY(double map_scale MEMBER map_scale)
 
 public:
     // Corridor units walked per second on a one-way corridor; a shared corridor at half that.
@@ -70,6 +72,7 @@ public:
     engine::Button* tip_box() const { return tip_box_; }
 
     QStringList ambients;
+    double map_scale = 1.0;
 
 signals:
     void resolving(engine::Node* room);

@@ -16,8 +16,7 @@ namespace board {
 GLOAM_REGISTER_CLASS(engine::Light2D, "enabled", "energy", "color", "texture_scale", "range_item_cull_mask");
 GLOAM_REGISTER_CLASS(engine::AnimationPlayer);
 GLOAM_REGISTER_CLASS(engine::Button, "disabled");
-GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent_path",
-                     "gem_texture");
+GLOAM_REGISTER_CLASS(MapRoomBase, "type", "room_name", "explored", "removed", "persistent", "gem_texture");
 
 const QStringList& MapRoomBase::colours() {
     static const QStringList c{QStringLiteral("Red"),   QStringLiteral("Yellow"), QStringLiteral("White"),
@@ -50,6 +49,8 @@ engine::Animation fade(const QString& name, bool in, double seconds) {
 }  // namespace
 
 MapRoomBase::MapRoomBase() {
+    // Its marks and kept card outlive a save: packed with its state, not rebuilt from its scene.
+    add_to_group(QStringLiteral("Save"));
     set_size(QSizeF(96, 96));
     set_pivot_offset(QPointF(48, 48));
     // The glow lights the parchment around the gem, not the gem: lit by it the stone washes out.
@@ -85,26 +86,11 @@ void MapRoomBase::apply_gem() {
 }
 
 engine::Node* MapRoomBase::get_persistent() const {
-    if (!persistent_ && !persistent_path_.isEmpty() && is_inside_tree()) {
-        auto* self = const_cast<MapRoomBase*>(this);
-        self->persistent_ = get_node_or_null(persistent_path_);
-    }
     return persistent_.data();
 }
 
 void MapRoomBase::set_persistent(engine::Node* room) {
     persistent_ = room;
-    persistent_path_.clear();
-}
-
-QString MapRoomBase::get_persistent_path() const {
-    if (persistent_) return persistent_->get_path();
-    return persistent_path_;
-}
-
-void MapRoomBase::set_persistent_path(const QString& path) {
-    persistent_ = nullptr;
-    persistent_path_ = path;
 }
 
 bool MapRoomBase::holds_kept_card() const {
@@ -120,7 +106,6 @@ void MapRoomBase::set_explored() {
     explored = true;
     // A kept card solved here is done with: it must not come back on the next visit.
     persistent_ = nullptr;
-    persistent_path_.clear();
     gem_ = nullptr;
     set_picture(State::Normal, nullptr);
     if (glow_) glow_->set_color(QColor(255, 255, 255));

@@ -24,10 +24,9 @@ class MapRoomBase : public engine::Button {
     Q_PROPERTY(bool removed MEMBER removed)
     Q_PROPERTY(bool long_press MEMBER long_press)
     Q_PROPERTY(QString tooltip MEMBER tooltip)
-    // The kept room card, or null. Saves hold it as a node path (persistent_path) and the pointer
-    // comes back from that path the first time it is asked for.
+    // The kept room card, or null; a save holds it as the card's path and a restore points it
+    // at the rebuilt card.
     Q_PROPERTY(engine::Node* persistent READ get_persistent WRITE set_persistent)
-    Q_PROPERTY(QString persistent_path READ get_persistent_path WRITE set_persistent_path)
     // The gem art; empty: the colour's own gem.
     Q_PROPERTY(QString gem_texture READ get_gem_texture WRITE set_gem_texture)
 
@@ -43,8 +42,6 @@ public:
 
     engine::Node* get_persistent() const;
     void set_persistent(engine::Node* room);
-    QString get_persistent_path() const;
-    void set_persistent_path(const QString& path);
     // Whether a room card (a node of group "Room") waits here.
     bool holds_kept_card() const;
 
@@ -89,7 +86,6 @@ private:
     void apply_gem();
 
     QPointer<engine::Node> persistent_;
-    mutable QString persistent_path_;
     QString gem_texture_;
     std::shared_ptr<engine::Picture> gem_;
     engine::Event right_up_;

@@ -11,6 +11,8 @@ GLOAM_REGISTER_CLASS(engine::PathFollower, "offset", "rotate", "loop");
 GLOAM_REGISTER_CLASS(PathBase);
 
 PathBase::PathBase() {
+    // A corridor joined through a removed room has a curve of its own: a save keeps it.
+    add_to_group(QStringLiteral("Save"));
     follower_ = new engine::PathFollower;
     follower_->set_name(QStringLiteral("Path"));
     follower_->set_rotate(false);

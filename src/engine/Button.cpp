@@ -46,6 +46,11 @@ void Button::set_picture(State s, std::shared_ptr<Picture> picture) {
     queue_redraw();
 }
 
+void Button::set_texture_normal(const QString& path) {
+    texture_normal_ = path;
+    set_picture(State::Normal, path.isEmpty() ? nullptr : Picture::load(path));
+}
+
 Button::State Button::get_draw_state() const {
     if (disabled_) return State::Disabled;
     if (down_ || (toggle_mode_ && toggled_on_)) return State::Pressed;

@@ -20,6 +20,8 @@ class Button : public Control {
     Q_PROPERTY(bool pressed READ is_pressed WRITE set_pressed)
     Q_PROPERTY(int action_mode READ get_action_mode_int WRITE set_action_mode_int)
     Q_PROPERTY(int font_size READ get_font_size WRITE set_font_size)
+    // The picture of every state not given one of its own, by file (scene descriptions set it).
+    Q_PROPERTY(QString texture_normal READ get_texture_normal WRITE set_texture_normal)
 
 public:
     enum class State { Normal, Hover, Pressed, Disabled };
@@ -41,6 +43,8 @@ public:
     int get_font_size() const { return font_size_; }
     void set_font_size(int px);
     void set_picture(State s, std::shared_ptr<Picture> picture);
+    QString get_texture_normal() const { return texture_normal_; }
+    void set_texture_normal(const QString& path);
 
     bool is_hovered() const { return hovered_; }
     bool is_down() const { return down_; }
@@ -77,6 +81,7 @@ private:
     void activate();
 
     QString text_;
+    QString texture_normal_;
     bool disabled_ = false;
     bool toggle_mode_ = false;
     bool toggled_on_ = false;

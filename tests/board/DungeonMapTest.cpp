@@ -186,7 +186,9 @@ TEST_F(DungeonMapWorld, WalksTakeTheirCorridorsLengthAtTheGenerationsSpeedInEith
         advance(0.5);
         if (w.back_home) walk(to, from);
         board->free();
+        // The next board deals a new run, as a new game does.
         g->dungeon_level = 1;
+        g->initialized = false;
     }
 }
 

@@ -14,6 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import board  # noqa: E402
 import cards  # noqa: E402
 import combat  # noqa: E402
 import damage  # noqa: E402
@@ -172,6 +173,7 @@ def main():
     figures.write_extra(write, out)
     monsters.write_all(write, out)
     panel.write_all(write, out)
+    board.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
     # The level exits and the end screens.
