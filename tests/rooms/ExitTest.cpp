@@ -373,62 +373,57 @@ TEST_F(ExitWorld, AnExitLeftUntakenComesBackOnTheNextVisit) {
 // The 3B lake through the fire: the roll less one to the hero; any loot card that is no skill
 // carries the party across without damage, a skill card is refused. Either way the skills used
 // up on the level come back.
-TEST_F(ExitWorld, TheExitLakeDealsTheRollLessOneAndTakesAnyCardButASkill) {
-    struct Case {
-        int face;      // 0: crossed with a card
-        QString card;  // the card dropped on the lake
-        int damage;
-    };
-    const std::vector<Case> cases = {{1, {}, 0}, {6, {}, 5}, {0, "Flying Carpet", 0}, {0, "Torch", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.face);
-        SCOPED_TRACE(c.card.toStdString());
-        global->Heroes.clear();
-        global->dungeon_level = 1;
-        global->game_over = false;
-        Hero* hero = make_party({"Crusader"})[0];
-        hero->set_stat_max("health", 9);
-        hero->health = 9;
-        hero->xp = 0;
-        auto* used_skill = add<core::Card>(game->discard(), "Sprint");
-        used_skill->add_to_group("Skill");
-        game->game_score()->clear();
-        auto* lake = deal_next<rooms::LakeOfFire3B>("Campaign/Dungeons/Dungeon3B/LakeOfFire");
-        if (!panel) start_board();
-        ExitCard* exit = reach_exit();
-        ASSERT_EQ(exit, lake);
-        EXPECT_NE(lake->area2D()->get_collision_layer(), 0u);
-        if (c.card.isEmpty()) {
-            click(lake->right_button());
-            accept_d6(hero, c.face);
-            accept_tokens({hero});
-        } else {
-            loot::Loot* skill = give_loot(hero, "Dodge", QPointF(1500, 900), {"Skill"});
-            EXPECT_FALSE(lake->on_Loot_use_target(skill));
-            loot::Loot* card = give_loot(hero, c.card, QPointF(1700, 900));
-            ASSERT_TRUE(lake->on_Loot_use_target(card));
-            lake->use_Loot(card);
-            advance(0.3);
-            // While the carpet's wait runs, no second crossing may start.
-            lake->_on_RightButton_pressed();
-            EXPECT_FALSE(lake->on_Loot_use_target(give_loot(hero, "Rope", QPointF(1600, 900))));
-            EXPECT_EQ(heroes::HeroChecks::pending_d6(*hero), nullptr);
-        }
-        ASSERT_TRUE(run_until([&] { return global->dungeon_level == 2; }));
-        advance(1.0);
-        EXPECT_EQ(global->dungeon_level, 2) << "one crossing, one descent";
-        EXPECT_EQ(hero->health, 9 - c.damage);
-        EXPECT_EQ(used_skill->get_parent(), hero->skills());
-        const bool carpet = c.card == QLatin1String(rooms::LakeCrossing::FLYING_CARPET);
-        EXPECT_EQ(hero->xp, carpet ? 3 : 0);
-        EXPECT_EQ(game->game_score()->get_score("Item Use"), carpet ? 10 : 0);
-        EXPECT_EQ(game->game_score()->get_score("Room"), carpet ? 3 : 0);
-        // Back to the first level's layout for the next case.
-        board->free();
-        panel = nullptr;
-        advance(0.1);
+struct LakeCase {
+    int face;      // 0: crossed with a card
+    QString card;  // the card dropped on the lake
+    int damage;
+};
+
+class ExitLake : public ExitWorld, public ::testing::WithParamInterface<LakeCase> {};
+
+TEST_P(ExitLake, TheExitLakeDealsTheRollLessOneAndTakesAnyCardButASkill) {
+    const LakeCase c = GetParam();
+    Hero* hero = make_party({"Crusader"})[0];
+    hero->set_stat_max("health", 9);
+    hero->health = 9;
+    hero->xp = 0;
+    auto* used_skill = add<core::Card>(game->discard(), "Sprint");
+    used_skill->add_to_group("Skill");
+    auto* lake = deal_next<rooms::LakeOfFire3B>("Campaign/Dungeons/Dungeon3B/LakeOfFire");
+    start_board();
+    ExitCard* exit = reach_exit();
+    ASSERT_EQ(exit, lake);
+    EXPECT_NE(lake->area2D()->get_collision_layer(), 0u);
+    if (c.card.isEmpty()) {
+        click(lake->right_button());
+        accept_d6(hero, c.face);
+        accept_tokens({hero});
+    } else {
+        loot::Loot* skill = give_loot(hero, "Dodge", QPointF(1500, 900), {"Skill"});
+        EXPECT_FALSE(lake->on_Loot_use_target(skill));
+        loot::Loot* card = give_loot(hero, c.card, QPointF(1700, 900));
+        ASSERT_TRUE(lake->on_Loot_use_target(card));
+        lake->use_Loot(card);
+        advance(0.3);
+        // While the carpet's wait runs, no second crossing may start.
+        lake->_on_RightButton_pressed();
+        EXPECT_FALSE(lake->on_Loot_use_target(give_loot(hero, "Rope", QPointF(1600, 900))));
+        EXPECT_EQ(heroes::HeroChecks::pending_d6(*hero), nullptr);
     }
+    ASSERT_TRUE(run_until([&] { return global->dungeon_level == 2; }));
+    advance(1.0);
+    EXPECT_EQ(global->dungeon_level, 2) << "one crossing, one descent";
+    EXPECT_EQ(hero->health, 9 - c.damage);
+    EXPECT_EQ(used_skill->get_parent(), hero->skills());
+    const bool carpet = c.card == QLatin1String(rooms::LakeCrossing::FLYING_CARPET);
+    EXPECT_EQ(hero->xp, carpet ? 3 : 0);
+    EXPECT_EQ(game->game_score()->get_score("Item Use"), carpet ? 10 : 0);
+    EXPECT_EQ(game->game_score()->get_score("Room"), carpet ? 3 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Crossings, ExitLake,
+                         ::testing::Values(LakeCase{1, {}, 0}, LakeCase{6, {}, 5},
+                                           LakeCase{0, "Flying Carpet", 0}, LakeCase{0, "Torch", 0}));
 
 }  // namespace
 
