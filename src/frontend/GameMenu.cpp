@@ -29,7 +29,8 @@ void Shade::draw(QPainter& painter) {
 }
 
 namespace {
-constexpr int POPUP_Z = 100;
+// Above the score panel (109) and its popups, which an end screen may show when the menu opens.
+constexpr int POPUP_Z = 112;
 constexpr double BUTTON_W = 400, BUTTON_H = 66, BUTTON_GAP = 18, TOP = 150;
 const char* const CHOICES[] = {"New Game",  "Continue Game", "Abandon Quest", "Save & Quit",
                                "Exit Game", "Statistics",    "Settings"};

@@ -23,7 +23,8 @@ GLOAM_REGISTER_CLASS(Settings);
 GLOAM_REGISTER_SCENE("GameMenu/Settings", Settings);
 
 namespace {
-constexpr int POPUP_Z = 100;
+// Above the score panel (109) and its popups, which an end screen may show when the menu opens.
+constexpr int POPUP_Z = 112;
 constexpr double PAD = 80, LABEL_W = 300, SLIDER_W = 380, ROW_H = 72;
 const QColor INK(0x2b, 0x1d, 0x12);
 

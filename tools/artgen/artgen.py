@@ -19,6 +19,7 @@ import cards  # noqa: E402
 import combat  # noqa: E402
 import damage  # noqa: E402
 import dice  # noqa: E402
+import ending  # noqa: E402
 import glow  # noqa: E402
 import heroes  # noqa: E402
 import figures  # noqa: E402
@@ -175,6 +176,8 @@ def main():
     board.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
+    # The level exits and the end screens.
+    ending.write_all(lambda rel, doc, what: write(out, rel, doc, what))
 
     readme = os.path.join(out, 'README.md')
     head = open(readme, encoding='utf-8').read().split('<!-- table -->')[0] if os.path.exists(readme) else ''
