@@ -9,6 +9,7 @@
 #include "loot/Armor.h"
 #include "loot/Henchmen.h"
 #include "loot/LootFixture.h"
+#include "scoring/PlayerData.h"
 #include "support/RunInPlay.h"
 
 using heroes::Hero;
@@ -83,7 +84,8 @@ TEST_F(ArmorHenchmenTest, StatArmourGivesItsBonusOnceInARunAndKeepsThatThroughAS
     EXPECT_EQ(party[0]->agility, a0 + 1);
 
     // Rebuilt from a save, the card knows and rejoins the saved cards when it is ready.
-    const engine::Value packed = engine::PackedScene::pack(boots);
+    // Packed as a save packs a card: itself, its parts rebuilt by its scene.
+    const engine::Value packed = engine::PackedScene::pack(boots, [](const engine::Node*) { return false; });
     std::unique_ptr<engine::Node> back(engine::PackedScene::unpack(packed));
     auto* again = qobject_cast<loot::StatArmor*>(back.get());
     ASSERT_NE(again, nullptr);
@@ -213,16 +215,18 @@ TEST_F(ArmorHenchmenTest, AHenchmanBlocksAWholeAttackButIsRefusedByATrapWithItsH
     engine::Task<> trap;
     heroes::DamageTokenBase* token = pending(party[0], 2, false, trap);
     ASSERT_NE(token, nullptr);
-    int popups = 0;
+    auto* profile = qobject_cast<scoring::PlayerData*>(global->get_node("PlayerData"));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->has_hint("Henchmen"));
     for (int i = 0; i < 2; ++i) {
         drag_onto(dwarf, token);
         advance(0.5);
-        for (engine::Node* c : global->get_children())
-            if (c->inherits("core::ScrollPopup")) ++popups;
         close_popups();
         EXPECT_EQ(dwarf->get_parent(), party[0]->inventory());
+        EXPECT_TRUE(profile->has_hint("Henchmen"));
     }
-    EXPECT_EQ(popups, 1);
+    // The first time the hint sends the card back while it hovers; the second drop is refused.
+    EXPECT_EQ(prints().count("Unable to use Dwarf on Damage"), 1);
     click(token);
     ASSERT_TRUE(run_until([&] { return trap.is_done(); }, 5.0));
     EXPECT_EQ(party[0]->health, health - 2);

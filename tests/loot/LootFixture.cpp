@@ -3,6 +3,7 @@
 #include "board/HeroTab.h"
 #include "core/ScrollPopup.h"
 #include "engine/SceneRegistry.h"
+#include "frontend/Hints.h"
 #include "scoring/PlayerData.h"
 #include "support/RunInPlay.h"
 
@@ -32,6 +33,7 @@ void LootWorld::SetUp() {
     ASSERT_NE(game, nullptr);
     global->HINTS_ON = false;
     add<scoring::PlayerData>(global, "PlayerData");
+    add<frontend::Hints>(global, "Hints");
     maproom = add<engine::Node>(game, "RoomA");
 }
 
