@@ -228,10 +228,12 @@ TEST_F(LootSelectionTest, OutOfAFightAnyHeroTakesItThroughTheBarOrAnotherTab) {
 }
 
 TEST_F(LootSelectionTest, ASelectionWithNothingToOfferEndsAtOnce) {
-    LootSelection* sel = offer({});
+    auto* sel = new LootSelection;
     const QPointer<LootSelection> alive(sel);
-    take_errors();
+    QObject::connect(sel, &LootSelection::done, sel, [this](bool cancelled) { done_flags.append(cancelled); });
+    root()->add_child(sel);
     EXPECT_EQ(done_flags, QList<bool>{true});
+    EXPECT_EQ(take_errors().size(), 1);
     advance(0.5);
     EXPECT_FALSE(alive);
 }

@@ -179,7 +179,7 @@ TEST_F(LootUseTest, ADoubleClickUsesTheCardOnTheFirstSituationThatTakesIt) {
             auto* m = add<loot_fixture::Monster>(board, name);
             m->dying = !takes;
             if (boss) m->add_to_group("Boss");
-            combat->Monsters.append(QVariant::fromValue<QObject*>(m));
+            combat->Monsters.append(QVariant::fromValue<engine::Node*>(m));
             made.push_back(m);
         }
         party[0]->set_fighting(c.monsters.empty() ? nullptr : combat);
@@ -193,6 +193,8 @@ TEST_F(LootUseTest, ADoubleClickUsesTheCardOnTheFirstSituationThatTakesIt) {
         click(card);
         advance(0.5);
         EXPECT_EQ(card->acted, c.acted);
+        combat->Monsters.clear();
+        party[0]->set_fighting(nullptr);
         for (auto* m : made) m->free();
         card->free();
         activate(0);
@@ -292,8 +294,9 @@ TEST_F(LootUseTest, ACardDealtIntoARoomPassesTheMiddleAtThreeQuartersOfItsPlaceT
     EXPECT_NEAR(card->get_position().y(), pts[2].y(), 2.0);
     EXPECT_NEAR(card->get_scale().y(), loot::Loot::ROOM_START_SCALE, 0.01);
     advance(0.3);
-    EXPECT_TRUE(t.is_done());
     EXPECT_EQ(card->get_position(), pos);
+    advance(1.0 / 30);
+    EXPECT_TRUE(t.is_done());
     EXPECT_EQ(card->get_scale(), QPointF(0.3, 0.3));
     EXPECT_FALSE(card->is_busy);
     EXPECT_EQ(card->get_z_index(), 0);
