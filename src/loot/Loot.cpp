@@ -24,6 +24,7 @@ namespace loot {
 GLOAM_REGISTER_CLASS(Loot, "title", "type", "image_size", "srcfile", "viewable", "draggable", "idle_position",
                      "value", "armor_value", "minimum", "heroes");
 GLOAM_REGISTER_SCENE("Global/Loot", Loot);
+GLOAM_REGISTER_CLASS(LootFace);
 
 namespace {
 
@@ -40,6 +41,12 @@ engine::Node* owner_of(engine::Area* area) {
 
 }  // namespace
 
+void LootFace::set_saved_path(const QString& path) {
+    // Composed faces are named "card " and the title.
+    if (path.startsWith(QLatin1String("card "))) return;
+    set_texture_path(path);
+}
+
 Loot::Loot() {
     set_name(QStringLiteral("Loot"));
     add_to_group(QStringLiteral("Loot"));
@@ -49,7 +56,7 @@ Loot::Loot() {
     set_size(card);
     image_size = card;
     add_glow(QRectF(QPointF(), card));
-    auto* face = new engine::Sprite;
+    auto* face = new LootFace;
     face->set_name(QStringLiteral("CardFace"));
     face->set_centered(false);
     add_child(face);
@@ -376,20 +383,22 @@ bool Loot::try_use_on(engine::Node* target) {
 }
 
 void Loot::on_double_click() {
-    auto* hero = qobject_cast<heroes::Hero*>(active_hero());
+    engine::Node* hero = active_hero();
     if (!hero || !area2D()) return;
+    // The hero's state as the rules read it, by name.
+    auto state = [hero](const char* name) { return hero->property(name).value<engine::Node*>(); };
     const uint32_t mask = area2D()->get_collision_mask();
     const QPointer<Loot> self(this);
 
     // The room being resolved; potions are drunk, not offered to rooms.
-    if (engine::Node* room = hero->get_resolving(); room && !is_in_group(QStringLiteral("Potion"))) {
+    if (engine::Node* room = state("resolving"); room && !is_in_group(QStringLiteral("Potion"))) {
         if (try_use_on(room)) return;
     }
     if (!self) return;
 
     // The fight: the one monster that takes it; a boss only when no other monster does; two or
     // more takers leave the choice to the player.
-    if (engine::Node* combat = hero->get_fighting(); combat && (mask & core::UseBit::Monster)) {
+    if (engine::Node* combat = state("fighting"); combat && (mask & core::UseBit::Monster)) {
         QList<engine::Node*> takers;
         engine::Node* boss = nullptr;
         for (engine::Node* m : monsters_of(combat)) {
@@ -416,12 +425,12 @@ void Loot::on_double_click() {
     if (!self) return;
 
     if ((mask & core::UseBit::Damage) && has_use_method(QStringLiteral("use_on_Damage"))) {
-        if (engine::Node* token = hero->get_taking_damage(); token && try_use_on(token)) return;
+        if (engine::Node* token = state("taking_damage"); token && try_use_on(token)) return;
     }
     if (!self) return;
 
     if (mask & core::UseBit::LootSlot) {
-        if (engine::Node* toll = hero->get_losing_loot()) try_use_on(toll);
+        if (engine::Node* toll = state("losing_loot")) try_use_on(toll);
     }
 }
 

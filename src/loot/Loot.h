@@ -5,8 +5,18 @@
 #include <array>
 
 #include "core/Card.h"
+#include "engine/Sprite.h"
 
 namespace loot {
+
+// The face of a loot card. A composed face is made again from the card's fields whenever the card
+// enters the tree, so a packed card does not try to load it back as a file.
+class LootFace : public engine::Sprite {
+    Q_OBJECT
+    Q_PROPERTY(QString texture_path READ get_texture_path WRITE set_saved_path)
+public:
+    void set_saved_path(const QString& path);
+};
 
 // The base of every loot card, "Global/Loot": the dragged card of the use protocol. It picks its
 // drop target while dragged over one (lit green when the target would take it, red when not),

@@ -230,7 +230,8 @@ TEST_F(LootSelectionTest, OutOfAFightAnyHeroTakesItThroughTheBarOrAnotherTab) {
 TEST_F(LootSelectionTest, ASelectionWithNothingToOfferEndsAtOnce) {
     auto* sel = new LootSelection;
     const QPointer<LootSelection> alive(sel);
-    QObject::connect(sel, &LootSelection::done, sel, [this](bool cancelled) { done_flags.append(cancelled); });
+    QObject::connect(sel, &LootSelection::done, sel,
+                     [this](bool cancelled) { done_flags.append(cancelled); });
     root()->add_child(sel);
     EXPECT_EQ(done_flags, QList<bool>{true});
     EXPECT_EQ(take_errors().size(), 1);

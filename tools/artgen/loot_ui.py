@@ -40,12 +40,6 @@ def toll_slot(doc):
     return doc
 
 
-def toll_glow(doc):
-    ring = doc.radial('glow', [(0, EMBER, 0), (0.55, EMBER, 0), (0.8, light(EMBER, 0.4), 0.8), (1, EMBER, 0)])
-    doc.add(rect(0, 0, doc.w, doc.h, fill=ring, r=60))
-    return doc
-
-
 def smoke(doc):
     s = SMOKE
     cloud = doc.radial('cloud', [(0, STONE_BLACK, 0.92), (0.55, STONE_BLACK, 0.85), (0.8, dark(STONE, 0.3), 0.45),
@@ -59,7 +53,5 @@ def smoke(doc):
 def write_all(write, out):
     write(out, 'ui/toll/toll_slot.svg', toll_slot(Doc(SLOT_W, SLOT_H, 'loot toll slot')),
           'Loot toll: a stone niche with a coin slot, the size of a card; a card of the kind asked is dropped on it')
-    write(out, 'ui/toll/toll_glow.svg', toll_glow(Doc(SLOT_W + 80, SLOT_H + 80, 'loot toll glow')),
-          'Glow round the loot toll slot')
     write(out, 'ui/toll/selection_smoke.svg', smoke(Doc(SMOKE, SMOKE, 'loot selection smoke')),
           'Smoke behind a loot selection, a nine-patch with %d px margins' % SMOKE_MARGIN)
