@@ -336,11 +336,44 @@ void InventoryBar::_update_active_hero(int h) {
     if (changed) {
         if (const core::Global* g = global_of(this))
             for (int i = 0; i < g->Heroes.size(); ++i)
-                if (i != h && g->Heroes.at(i))
+                if (i != h && g->Heroes.at(i)) {
                     core::hide_cards(g->Heroes.at(i)->get_node_or_null(QStringLiteral("Inventory")));
+                    _unhookup_inventory(g->Heroes.at(i));
+                }
         ah = h;
     }
     size_inventory(changed);
+    _hookup_inventory(hero_node(ah));
+}
+
+void InventoryBar::_hookup_inventory(engine::Node* hero) {
+    const core::Global* g = global_of(this);
+    engine::Node* inv = hero ? hero->get_node_or_null(QStringLiteral("Inventory")) : nullptr;
+    if (!g || !inv || g->ALL_HINTS_OFF || g->has_hint(QStringLiteral("Inventory"))) return;
+    for (engine::Node* c : inv->get_children())
+        if (auto* card = qobject_cast<core::Card*>(c))
+            connect(card, &engine::Control::gui_input, this, &InventoryBar::_on_inventory_card_input,
+                    Qt::UniqueConnection);
+}
+
+void InventoryBar::_unhookup_inventory(engine::Node* hero) {
+    engine::Node* inv = hero ? hero->get_node_or_null(QStringLiteral("Inventory")) : nullptr;
+    if (!inv) return;
+    for (engine::Node* c : inv->get_children())
+        if (auto* card = qobject_cast<core::Card*>(c))
+            disconnect(card, &engine::Control::gui_input, this, &InventoryBar::_on_inventory_card_input);
+}
+
+void InventoryBar::_on_inventory_card_input(engine::InputEvent* event) {
+    // A press, not the pointer passing over: the hint answers a hand reaching for a card.
+    if (!event || !event->pressed || event->echo ||
+        (event->type != engine::InputEvent::Type::MouseButton &&
+         event->type != engine::InputEvent::Type::Touch))
+        return;
+    offer_hint(QStringLiteral("Inventory"), INVENTORY_HINT_AT, INVENTORY_HINT_WIDTH);
+    // Whatever the hint said (or if hints went off meanwhile), it is not offered again.
+    if (const core::Global* g = global_of(this))
+        for (const QPointer<engine::Node>& h : g->Heroes) _unhookup_inventory(h);
 }
 
 void InventoryBar::offer_hint(const QString& key, QPointF at, double width) {

@@ -130,6 +130,9 @@ public:
     Q_INVOKABLE bool on_Loot_use_target(engine::Node* loot);
     void _on_slot_input(InventorySlot* slot);
     Q_INVOKABLE void _reset_hint();
+    // The "Inventory" hint waits on the input of the hero's cards until it is given.
+    Q_INVOKABLE void _hookup_inventory(engine::Node* hero);
+    Q_INVOKABLE void _unhookup_inventory(engine::Node* hero);
     engine::Area* area2D() const { return area_; }
     // The last layout's numbers.
     const InventoryLayout& layout() const { return layout_; }
@@ -146,6 +149,7 @@ private:
     void arrange(const std::vector<double>& widths);
     void offer_hint(const QString& key, QPointF at, double width);
     engine::Task<> start_run();
+    void _on_inventory_card_input(engine::InputEvent* event);
 
     QStringList slot_types_;
     engine::Area* area_ = nullptr;

@@ -176,7 +176,8 @@ Canvas::Order Canvas::place_items(uint64_t now) {
     });
     // Places in the order painting visits them (children stacked behind first, as the scene does);
     // an item that keeps changing takes its whole subtree live with it.
-    const auto visit = [&](const auto& self, QGraphicsItem* item, bool parent_live) -> void {
+    covers_.clear();
+    const auto visit = [&](const auto& self, QGraphicsItem* item, bool parent_live, bool clipped) -> void {
         auto* n = dynamic_cast<CanvasNodeItem*>(item);
         if (!n) {
             order.foreign = true;  // not a node's item: the layers know nothing of it
@@ -185,15 +186,21 @@ Canvas::Order Canvas::place_items(uint64_t now) {
         const bool live = parent_live || n->live_until >= now;
         n->first_index = order.count;
         const QList<QGraphicsItem*> children = item->childItems();
+        const bool clips = clipped || (item->flags() & QGraphicsItem::ItemClipsChildrenToShape);
         qsizetype i = 0;
-        for (; i < children.size() && stacks_behind(children[i]); ++i) self(self, children[i], live);
+        for (; i < children.size() && stacks_behind(children[i]); ++i) self(self, children[i], live, clips);
         n->paint_index = order.count++;
         order.hash = (order.hash ^ reinterpret_cast<uintptr_t>(item)) * 0x100000001b3ull;
-        for (; i < children.size(); ++i) self(self, children[i], live);
+        // A clip from above may keep the item from painting all of its cover.
+        if (live && !clipped && item->isVisible() && item->effectiveOpacity() >= 0.999) {
+            QPolygonF quad = n->node()->opaque_cover_in_scene();
+            if (quad.size() == 4) covers_.push_back({n->paint_index, quad, quad.boundingRect()});
+        }
+        for (; i < children.size(); ++i) self(self, children[i], live, clips);
         n->last_index = order.count - 1;
         if (live && !parent_live) order.split = std::min(order.split, n->first_index);
     };
-    for (QGraphicsItem* top : tops_) visit(visit, top, false);
+    for (QGraphicsItem* top : tops_) visit(visit, top, false, false);
     order.split = std::min(order.split, order.count);
     return order;
 }
@@ -248,6 +255,65 @@ QImage Canvas::render(QSize size, QRectF area) {
     return img;
 }
 
+namespace {
+
+// The x range [lo, hi] where a horizontal line at `y` crosses a convex polygon (false: it misses).
+bool span_at(const QPolygonF& quad, double y, double& lo, double& hi) {
+    lo = 1e18;
+    hi = -1e18;
+    for (qsizetype i = 0, n = quad.size(); i < n; ++i) {
+        const QPointF a = quad[i], b = quad[(i + 1) % n];
+        if ((a.y() - y) * (b.y() - y) > 0.0) continue;
+        if (a.y() == b.y()) {
+            lo = std::min({lo, a.x(), b.x()});
+            hi = std::max({hi, a.x(), b.x()});
+            continue;
+        }
+        const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return lo <= hi;
+}
+
+}  // namespace
+
+// Copies the layer below into `px` of the frame, except where a live item is about to paint
+// opaquely over it anyway (a card in flight covers most of the rectangle it dirties).
+void Canvas::copy_below(QImage& frame, const QRect& px) {
+    struct Span {
+        int from, to;  // whole pixels, inclusive
+    };
+    Span spans[16];
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        int count = 0;
+        for (const Cover& c : covers_) {
+            if (count == 16) break;
+            if (c.bounds.top() > y || c.bounds.bottom() < y + 1 || c.bounds.right() < px.left() ||
+                c.bounds.left() > px.right() + 1)
+                continue;
+            double lo0, hi0, lo1, hi1;
+            // Pixels whose whole square lies inside: inside on both of the row's edges (convex).
+            if (!span_at(c.quad, y, lo0, hi0) || !span_at(c.quad, y + 1.0, lo1, hi1)) continue;
+            const int from = std::max(px.left(), int(std::ceil(std::max(lo0, lo1))));
+            const int to = std::min(px.right(), int(std::floor(std::min(hi0, hi1))) - 1);
+            if (from <= to) spans[count++] = {from, to};
+        }
+        std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.from < b.from; });
+        const uchar* src = below_.constScanLine(y);
+        uchar* dst = frame.scanLine(y);
+        int x = px.left();
+        for (int i = 0; i <= count && x <= px.right(); ++i) {
+            const int end = i < count ? spans[i].from - 1 : px.right();
+            if (end >= x) {
+                std::memcpy(dst + qsizetype(x) * 4, src + qsizetype(x) * 4, size_t(end - x + 1) * 4);
+                copied_pixels_ += end - x + 1;
+            }
+            if (i < count) x = std::max(x, spans[i].to + 1);
+        }
+    }
+}
+
 int Canvas::render_changes(QImage& frame) {
     sync();
     if (frame.size() != QSize(WIDTH, HEIGHT) || frame.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -255,6 +321,7 @@ int Canvas::render_changes(QImage& frame) {
         all_dirty_ = true;
     }
     const uint64_t now = render_no_++;
+    copied_pixels_ = 0;
     const Order order = place_items(now);
     const QRect whole(0, 0, WIDTH, HEIGHT);
 
@@ -313,12 +380,8 @@ int Canvas::render_changes(QImage& frame) {
         paint_places(bp, changed_below, 0, below_split_);
     }
     if (!changed.isEmpty()) {
-        for (const QRect& px : changed) {
-            const qsizetype row_bytes = qsizetype(px.width()) * 4;
-            for (int y = px.top(); y <= px.bottom(); ++y)
-                std::memcpy(frame.scanLine(y) + qsizetype(px.left()) * 4,
-                            below_.constScanLine(y) + qsizetype(px.left()) * 4, size_t(row_bytes));
-        }
+        std::erase_if(covers_, [&](const Cover& c) { return c.paint_index < below_split_; });
+        for (const QRect& px : changed) copy_below(frame, px);
         QPainter p(&frame);
         paint_places(p, changed, below_split_, order.count);
     }

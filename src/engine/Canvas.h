@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QPolygonF>
 
 #include <QRectF>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     // kept painted in a layer of its own and copied, so a card flying over a full board repaints
     // the flying card, not the board under it.
     int render_changes(QImage& frame);
+    // How many pixels the last `render_changes` copied from the layer below (for tests and benchmarks).
+    qsizetype copied_pixels() const { return copied_pixels_; }
     // `cause`: the item whose change this is; without one, everything under the area is repainted.
     void mark_dirty(const QRectF& scene_rect, CanvasNodeItem* cause = nullptr);
     void mark_all_dirty() { all_dirty_ = true; }
@@ -85,8 +88,16 @@ private:
     int64_t order_version_ = -1;
     std::vector<Dirty> dirty_;
     std::vector<QGraphicsItem*> tops_;  // top-level items in paint order
-    QImage below_;                      // the items placed before below_split_, painted
-    int below_split_ = -1;              // -1: no layer yet
+    struct Cover {
+        int paint_index;
+        QPolygonF quad;  // convex, in scene pixels
+        QRectF bounds;
+    };
+    std::vector<Cover> covers_;
+    qsizetype copied_pixels_ = 0;  // where items paint opaquely, found while placing them
+    void copy_below(QImage& frame, const QRect& px);
+    QImage below_;          // the items placed before below_split_, painted
+    int below_split_ = -1;  // -1: no layer yet
     uint64_t below_order_ = 0;
     int raise_wait_ = 0;
     uint64_t render_no_ = 1;

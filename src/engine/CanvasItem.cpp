@@ -380,6 +380,7 @@ void CanvasItem::mark_dirty() {
 }
 
 void CanvasItem::queue_redraw() {
+    opaque_cover_ = QRectF();
     if (!item_) return;
     item_->update();
     mark_dirty();
@@ -426,9 +427,42 @@ Material* CanvasItem::get_effective_material() const {
 
 void CanvasItem::paint_item(QPainter* painter) {
     const double self_alpha = std::clamp(double(self_modulate_.alphaF()), 0.0, 1.0);
+    opaque_cover_ = QRectF();
     if (self_alpha <= 0.0) return;
     if (self_alpha < 1.0) painter->setOpacity(painter->opacity() * self_alpha);
     draw(*painter);
+}
+
+void CanvasItem::note_opaque_cover(const QPainter& painter, const QRect& opaque, const QRectF& src_px,
+                                   const QRectF& dest, double kx, double dpr) {
+    if (opaque.isEmpty() || src_px.isEmpty()) return;
+    const QRectF part = QRectF(opaque) & src_px;
+    if (part.isEmpty()) return;
+    const double per_texel = dest.width() / src_px.width();
+    // Bilinear samples within a texel and a half of the edge read translucent texels; the next frame
+    // may draw from the next coarser level, whose edge is wider.
+    double coarser = Picture::LEVELS.front() * dpr;
+    for (double l : Picture::LEVELS)
+        if (l * dpr < kx * 0.999) coarser = l * dpr;
+    const double margin = per_texel * (1.5 + 1.5 * kx / coarser);
+    const QRectF covered = QRectF(dest.x() + (part.x() - src_px.x()) * per_texel,
+                                  dest.y() + (part.y() - src_px.y()) * dest.height() / src_px.height(),
+                                  part.width() * per_texel, part.height() * dest.height() / src_px.height())
+                               .adjusted(margin, margin, -margin, -margin);
+    if (covered.isEmpty()) return;
+    bool invertible = false;
+    const QTransform to_local = painter.transform() * item_->sceneTransform().inverted(&invertible);
+    if (!invertible || to_local.type() > QTransform::TxScale) return;
+    const QRectF local = to_local.mapRect(covered);
+    if (local.width() * local.height() > opaque_cover_.width() * opaque_cover_.height())
+        opaque_cover_ = local;
+}
+
+QPolygonF CanvasItem::opaque_cover_in_scene() const {
+    if (!item_ || opaque_cover_.isEmpty() || self_modulate_.alphaF() < 0.999f) return {};
+    const QRectF& r = opaque_cover_;
+    return item_->sceneTransform().map(
+        QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}));
 }
 
 void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const QRectF& dest, QRectF source,
@@ -518,6 +552,9 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
     QRectF src_px(source.x() * kx, source.y() * ky, source.width() * kx, source.height() * ky);
     if (flip_h) src_px.moveLeft(base.width() - src_px.right());
     if (flip_v) src_px.moveTop(base.height() - src_px.bottom());
+
+    if (item_ && !flipping && !pixel_material && !flip_h && !flip_v && painter.opacity() >= 0.999)
+        note_opaque_cover(painter, picture.opaque_part(base), src_px, dest, kx, dpr);
 
     painter.save();
     if (still && std::abs(device_scale - kx) < 0.02 * kx) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -150,6 +151,10 @@ private:
     void detach_item();
     void sync_item();
     void paint_item(QPainter* painter);
+    void note_opaque_cover(const QPainter& painter, const QRect& opaque, const QRectF& src_px,
+                           const QRectF& dest, double kx, double dpr);
+    // The part of the scene this item's last paint covered opaquely, as it stands now (empty: none).
+    QPolygonF opaque_cover_in_scene() const;
     struct DrawCache;
 
     CanvasNodeItem* item_ = nullptr;
@@ -159,6 +164,9 @@ private:
     int rank_ = 0;  // place among the items that share the parent item, in tree order
     QTransform last_linear_;
     QColor last_tint_ = Qt::white;
+    // Where the last paint covered everything under it (local coordinates; empty: nowhere known),
+    // so the canvas need not first restore what lies beneath there.
+    QRectF opaque_cover_;
     bool turned_ever_ = false;
     std::unique_ptr<DrawCache> cache_;
     QPointF position_;

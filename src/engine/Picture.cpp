@@ -156,8 +156,56 @@ const QImage& Picture::image(double scale) const {
         levels_.erase(oldest);
     }
     ++renders_;
-    levels_.push_back({key, render(double(key) / KEY_STEPS), clock_});
+    levels_.push_back({key, render(double(key) / KEY_STEPS), clock_, {}, false});
     return levels_.back().image;
+}
+
+namespace {
+
+// Shrinks the rectangle from whichever sides still touch a translucent pixel until its border is
+// opaque, then checks its inside (a picture with a hole has no opaque part).
+QRect find_opaque_part(const QImage& img) {
+    const auto opaque = [&](int x, int y) {
+        return (reinterpret_cast<const QRgb*>(img.constScanLine(y))[x] >> 24) == 0xff;
+    };
+    int l = 0, t = 0, r = img.width() - 1, b = img.height() - 1;
+    for (bool moved = true; moved && l <= r && t <= b;) {
+        moved = false;
+        const auto row_clear = [&](int y) {
+            for (int x = l; x <= r; ++x)
+                if (!opaque(x, y)) return false;
+            return true;
+        };
+        const auto column_clear = [&](int x) {
+            for (int y = t; y <= b; ++y)
+                if (!opaque(x, y)) return false;
+            return true;
+        };
+        if (!row_clear(t)) ++t, moved = true;
+        if (t <= b && !row_clear(b)) --b, moved = true;
+        if (t <= b && !column_clear(l)) ++l, moved = true;
+        if (l <= r && t <= b && !column_clear(r)) --r, moved = true;
+    }
+    if (l > r || t > b) return {};
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+            if (!opaque(x, y)) return {};
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+}  // namespace
+
+QRect Picture::opaque_part(const QImage& level_image) const {
+    if (level_image.format() != QImage::Format_ARGB32_Premultiplied) return {};
+    for (Level& l : levels_)
+        if (l.image.cacheKey() == level_image.cacheKey()) {
+            if (!l.opaque_known) {
+                l.opaque = find_opaque_part(l.image);
+                l.opaque_known = true;
+            }
+            return l.opaque;
+        }
+    return {};
 }
 
 }  // namespace engine

@@ -42,6 +42,9 @@ public:
     // The cache level at or below `scale` (the smallest when below them all): what a turning item
     // draws from, since a slightly enlarging smooth transform is the fast one.
     static double level_below(double scale, double dpr);
+    // The largest rectangle of `level_image` (an image this picture returned) whose pixels are all
+    // opaque, found once per level; empty when there is none or the image is not one of its levels.
+    QRect opaque_part(const QImage& level_image) const;
     // How many times this picture was rendered (the cache misses).
     int render_count() const { return renders_; }
 
@@ -54,6 +57,8 @@ private:
         int64_t key = 0;
         QImage image;
         uint64_t used = 0;
+        QRect opaque;
+        bool opaque_known = false;
     };
     Kind kind_ = Kind::Empty;
     QString name_;

@@ -12,6 +12,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GLOAM_BLIT_AVX2 1
+#endif
 
 namespace engine {
 namespace {
@@ -184,6 +188,112 @@ void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, in
 }
 #endif
 
+#ifdef GLOAM_BLIT_AVX2
+// The same run eight samples at a time, for processors with 256-bit integer vectors. Each sample's
+// 2x2 block is mixed across (bytes interleaved, one multiply-add) and then down, which sums the
+// same four products as the four-wide run: the results are bit for bit the same.
+#define GLOAM_AVX2 __attribute__((target("avx2")))
+
+GLOAM_AVX2 inline __m256i byte_mul8(__m256i px, __m256i a) {
+    const __m256i color_mask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(px, 8), a);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(px, color_mask), a);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
+    return _mm256_or_si256(_mm256_andnot_si256(color_mask, ag), rb);
+}
+
+GLOAM_AVX2 inline __m128i texel_pair(const uint32_t* row, int i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+}
+
+// Two samples' texel pairs in each 128-bit half: samples a, b below and c, d above.
+GLOAM_AVX2 inline __m256i four_pairs(const uint32_t* row, int a, int b, int c, int d) {
+    return _mm256_set_m128i(_mm_unpacklo_epi64(texel_pair(row, c), texel_pair(row, d)),
+                            _mm_unpacklo_epi64(texel_pair(row, a), texel_pair(row, b)));
+}
+
+// `pairs` holds four samples' left and right texels; `wx` their across weights as bytes
+// (16 - dx, dx). Gives each channel's across mix in 16 bits.
+GLOAM_AVX2 inline __m256i mix_across(__m256i pairs, __m256i wx) {
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1,
+                                                5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pairs, interleave), wx);
+}
+
+GLOAM_AVX2 int blend_run8(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, int32_t fdu,
+                          int32_t fdv, int opacity, uint32_t alpha_fill) {
+    const __m256i fill = _mm256_set1_epi32(int(alpha_fill));
+    const __m256i all_opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i v_255 = _mm256_set1_epi32(255);
+    const __m256i v_16 = _mm256_set1_epi32(16);
+    const __m256i nibble = _mm256_set1_epi32(15);
+    const __m256i op = _mm256_set1_epi16(short(opacity));
+    const __m256i high_half = _mm256_set1_epi32(int(0xffff0000u));
+    const __m256i row_step = _mm256_set1_epi32(int((uint32_t(tex.stride / 4) << 16) | 1u));
+    const auto* top_row = reinterpret_cast<const uint32_t*>(tex.bits);
+    const auto* bottom_row = reinterpret_cast<const uint32_t*>(tex.bits + tex.stride);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(lane, _mm256_set1_epi32(fdu)));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(fv), _mm256_mullo_epi32(lane, _mm256_set1_epi32(fdv)));
+    const __m256i step_u = _mm256_set1_epi32(8 * fdu), step_v = _mm256_set1_epi32(8 * fdv);
+    alignas(32) int32_t at[8];
+    int done = 0;
+    for (; n - done >= 8; done += 8, d += 8) {
+        const __m256i uv = _mm256_or_si256(_mm256_srli_epi32(vu, 16), _mm256_and_si256(vv, high_half));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_madd_epi16(uv, row_step));
+        // Samples 0, 1, 4, 5 in one vector and 2, 3, 6, 7 in the other, so that packing the two
+        // (which works per 128-bit half) puts all eight back in order.
+        const __m256i top_a = four_pairs(top_row, at[0], at[1], at[4], at[5]);
+        const __m256i top_b = four_pairs(top_row, at[2], at[3], at[6], at[7]);
+        const __m256i bot_a = four_pairs(bottom_row, at[0], at[1], at[4], at[5]);
+        const __m256i bot_b = four_pairs(bottom_row, at[2], at[3], at[6], at[7]);
+
+        // Sixteenths of a texel per sample; across weights as the bytes (16 - dx, dx) four times
+        // over, down weights as 16-bit words four times over, in the layout of the vectors above.
+        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(vu, 12), nibble);
+        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(vv, 12), nibble);
+        vu = _mm256_add_epi32(vu, step_u);
+        vv = _mm256_add_epi32(vv, step_v);
+        __m256i wx = _mm256_or_si256(_mm256_sub_epi32(v_16, dx), _mm256_slli_epi32(dx, 8));
+        wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+        const __m256i wy_down = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
+        const __m256i dy_inv = _mm256_sub_epi32(v_16, dy);
+        const __m256i wy_up = _mm256_or_si256(dy_inv, _mm256_slli_epi32(dy_inv, 16));
+        const __m256i wx_a = _mm256_unpacklo_epi32(wx, wx), wx_b = _mm256_unpackhi_epi32(wx, wx);
+        const __m256i up_a = _mm256_unpacklo_epi32(wy_up, wy_up), up_b = _mm256_unpackhi_epi32(wy_up, wy_up);
+        const __m256i dn_a = _mm256_unpacklo_epi32(wy_down, wy_down),
+                      dn_b = _mm256_unpackhi_epi32(wy_down, wy_down);
+        const __m256i mix_a = _mm256_add_epi16(_mm256_mullo_epi16(mix_across(top_a, wx_a), up_a),
+                                               _mm256_mullo_epi16(mix_across(bot_a, wx_a), dn_a));
+        const __m256i mix_b = _mm256_add_epi16(_mm256_mullo_epi16(mix_across(top_b, wx_b), up_b),
+                                               _mm256_mullo_epi16(mix_across(bot_b, wx_b), dn_b));
+        __m256i src = _mm256_packus_epi16(_mm256_srli_epi16(mix_a, 8), _mm256_srli_epi16(mix_b, 8));
+        if (opacity < 255) src = byte_mul8(src, op);
+
+        auto* out = reinterpret_cast<__m256i*>(d);
+        const __m256i alpha = _mm256_srli_epi32(src, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, all_opaque), all_opaque)) == -1) {
+            _mm256_storeu_si256(out, _mm256_or_si256(src, fill));
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256())) == -1) continue;
+        __m256i inv = _mm256_sub_epi32(v_255, alpha);
+        inv = _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16));
+        const __m256i under = byte_mul8(_mm256_loadu_si256(out), inv);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_add_epi8(src, under), fill));
+    }
+    return done;
+}
+#undef GLOAM_AVX2
+
+bool avx2_usable() {
+    static const bool usable = __builtin_cpu_supports("avx2") && !qEnvironmentVariableIsSet("GLOAM_NO_AVX2");
+    return usable;
+}
+#endif
+
 // A sample's weight in 1/256, in the same sixteen steps as the four-at-a-time run, so that where a
 // pixel falls between the two paths (which depends on the clip) does not change it.
 inline int weight(int32_t f) {
@@ -207,6 +317,14 @@ void narrow(double a, double d, double lo, double hi, int& xa, int& xb) {
 }
 
 }  // namespace
+
+namespace {
+bool wide_runs = true;
+}
+
+void set_blit_wide_runs(bool on) {
+    wide_runs = on;
+}
 
 bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source) {
     QPaintEngine* engine = painter.paintEngine();
@@ -272,6 +390,9 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
     // most a few thousand texels across), so the cast is safe.
     const auto fixed = [](double v) { return int32_t(std::floor(v * FIXED_ONE + 0.5)); };
     const int32_t fdu = fixed(du), fdv = fixed(dv);
+#ifdef GLOAM_BLIT_AVX2
+    const bool use_avx2 = wide_runs && avx2_usable();
+#endif
     uchar* const out = target->bits();
     const qsizetype out_stride = target->bytesPerLine();
     for (const QRect& r : clip) {
@@ -310,7 +431,14 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
             if (quads > 0 && inside(fu0, fv0) &&
                 inside(fu0 + (quads * 4 - 1) * fdu, fv0 + (quads * 4 - 1) * fdv)) {
                 edge(xa, ia - 1);
-                blend_run(row + ia, quads * 4, tex, fu0, fv0, fdu, fdv, opacity255, alpha_fill);
+                int wide = 0;
+#ifdef GLOAM_BLIT_AVX2
+                if (use_avx2)
+                    wide = blend_run8(row + ia, quads * 4, tex, fu0, fv0, fdu, fdv, opacity255, alpha_fill);
+#endif
+                if (wide < quads * 4)
+                    blend_run(row + ia + wide, quads * 4 - wide, tex, fu0 + wide * fdu, fv0 + wide * fdv, fdu,
+                              fdv, opacity255, alpha_fill);
                 edge(ia + quads * 4, xb);
                 continue;
             }

@@ -16,4 +16,8 @@ namespace engine {
 // perspective transform, another composition mode): the caller then draws through the painter.
 bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source);
 
+// Eight-wide runs where the processor has them (on by default); off, every run is four wide. The
+// two give the same pixels; tests switch to compare them.
+void set_blit_wide_runs(bool on);
+
 }  // namespace engine

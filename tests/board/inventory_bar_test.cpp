@@ -11,8 +11,8 @@
 #include "heroes/Hero.h"
 #include "loot/Loot.h"
 #include "scoring/PlayerData.h"
-#include "support/World.h"
 #include "support/RunInPlay.h"
+#include "support/World.h"
 
 using board::InventoryBar;
 using board::InventoryLayout;
@@ -256,6 +256,41 @@ TEST_F(InventoryBarTest, CardsOfASlainMonsterGoOnlyToTheHeroesItCredits) {
     offered->heroes.clear();
     bar->ah = 1;
     EXPECT_TRUE(bar->on_Loot_use_target(offered));
+}
+
+// The "Inventory" hint: the first press on one of the active hero's cards offers it once and lets go
+// of every card; with hints off or the hint given, nothing is hooked.
+TEST_F(InventoryBarTest, TheInventoryHintComesAtTheFirstPressOnAHeldCard) {
+    add<frontend::Hints>(global, "Hints");
+    int hints = 0;
+    QObject::connect(global, &engine::Node::child_entered_tree, [&](engine::Node* n) {
+        if (n->inherits("core::ScrollPopup")) ++hints;
+    });
+    InventoryBar* bar = make_bar(false);
+    root()->move_child(board_node, 0);  // the bar stands under the cards it lays out, as on the board
+    bar->hint_given = true;             // the "Expand" hint is another test's
+    loot::Loot* sword = card(party[0], "Weapon", "Sword");
+    loot::Loot* helm = card(party[0], "Armor", "Helm");
+    loot::Loot* rope = card(party[1], "Equipment", "Rope");
+    for (loot::Loot* c : {sword, helm, rope}) c->set_size(QSizeF(600, 840));  // something to press on
+    global->ALL_HINTS_OFF = true;
+    bar->_update_active_hero(0);
+    ASSERT_TRUE(run_until([&] { return !bar->is_laying_out(); }, 2.0));
+    click(sword);
+    EXPECT_EQ(hints, 0);
+    global->ALL_HINTS_OFF = false;
+    bar->_update_active_hero(1);
+    bar->_update_active_hero(0);
+    ASSERT_TRUE(run_until([&] { return !bar->is_laying_out(); }, 2.0));
+    click(helm);
+    EXPECT_EQ(hints, 1);
+    close_popups();
+    click(sword);
+    bar->_hookup_inventory(party[1]);  // given now: not hooked again
+    bar->_update_active_hero(1);
+    ASSERT_TRUE(run_until([&] { return !bar->is_laying_out(); }, 2.0));
+    click(rope);
+    EXPECT_EQ(hints, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/GameView.h"
+#include "engine/Material.h"
 #include "engine/Picture.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
@@ -300,6 +301,60 @@ TEST_F(DrawCanvas, ANewBackgroundAndForeignItemsReachThePiecewiseFrame) {
     EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
               canvas().render().convertToFormat(QImage::Format_ARGB32));
     delete foreign;
+}
+
+// A card flying over a textured board covers most of what it dirties, so the layer below is not
+// copied there; whatever makes the card no longer cover (fading, a see-through picture, a hole, a
+// dissolve) must bring the copy back, and every frame equals a whole render.
+TEST_F(DrawCanvas, FlyingOpaqueCardsSkipTheCopyOnlyWhereTheyCover) {
+    QImage stripes(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x * 5) % 256, (y * 3) % 256, 90));
+    auto* board = add<Sprite>(root(), QStringLiteral("Board"), engine::Picture::from_image(stripes));
+    board->set_centered(false);
+    auto* card = add<Sprite>(root(), QStringLiteral("Card"), solid(QColor(230, 200, 40), QSizeF(200, 280)));
+    QImage ring_img(200, 280, QImage::Format_ARGB32_Premultiplied);
+    ring_img.fill(QColor(40, 160, 90));
+    for (int y = 120; y < 160; ++y)
+        for (int x = 80; x < 120; ++x) ring_img.setPixel(x, y, 0);
+    const auto ring = engine::Picture::from_image(ring_img);
+    QImage frame;
+    const auto fly = [&](const char* what) -> qsizetype {
+        qsizetype least = -1;
+        for (int step = 0; step < 4; ++step) {
+            card->set_position(QPointF(350 + step * 4.0, 300 + (step % 3)));
+            card->set_rotation_degrees(10 + step * 3.0);
+            advance(1.0 / 60);
+            canvas().render_changes(frame);
+            EXPECT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
+                      canvas().render().convertToFormat(QImage::Format_ARGB32))
+                << what << ", frame " << step;
+            least = least < 0 ? canvas().copied_pixels() : std::min(least, canvas().copied_pixels());
+        }
+        return least;
+    };
+    const qsizetype covered = fly("opaque");
+    ASSERT_GT(covered, 0);
+    card->set_modulate(QColor(255, 255, 255, 128));
+    const qsizetype faded = fly("faded");
+    card->set_modulate(Qt::white);
+    card->set_self_modulate(QColor(255, 255, 255, 128));
+    const qsizetype self_faded = fly("self faded");
+    card->set_self_modulate(Qt::white);
+    card->set_texture(ring);
+    const qsizetype holed = fly("with a hole");
+    card->set_texture(solid(QColor(230, 200, 40), QSizeF(200, 280)));
+    auto burn = engine::Material::make(QStringLiteral("burn_dissolve"));
+    burn->set_time(0.5);
+    card->set_material(burn);
+    const qsizetype burning = fly("burning");
+    card->set_material(nullptr);
+    EXPECT_EQ(fly("opaque again"), covered);
+    // The same flight copies the whole rectangle it dirties when the card does not cover; covering,
+    // it skips most of the card's 200 x 280.
+    for (qsizetype seen : {self_faded, holed, burning}) EXPECT_EQ(seen, faded);
+    EXPECT_LT(covered, faded - 35000);
 }
 
 }  // namespace

@@ -131,3 +131,41 @@ TEST(PictureBlit, LeavesWhatItCannotDrawToThePainter) {
 }
 
 }  // namespace
+
+// The eight-wide runs (where the processor has them) and the four-wide ones give the same pixels,
+// over translucent texels, under opacity and into an opaque target too.
+TEST(PictureBlit, WideAndNarrowRunsAgreeBitForBit) {
+    QImage pic(160, 220, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const int a = (x * 7 + y * 3) % 5 == 0 ? 0 : std::clamp(60 + (x * y) % 220, 0, 255);
+            pic.setPixel(x, y, qPremultiply(qRgba((x * 13) % 256, (y * 29) % 256, (x + y) % 256, a)));
+        }
+    const QTransform turns[] = {
+        QTransform().translate(200, 150).rotate(17).scale(0.28, 0.28),
+        QTransform().translate(200, 150).rotate(-140).scale(0.47, 0.47),
+        QTransform().translate(190.3, 141.7).rotate(3).scale(1.7, 1.2),
+        QTransform().translate(200, 150).scale(-0.9, 0.9),
+    };
+    for (const auto format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const double opacity : {1.0, 0.6})
+            for (const QTransform& turn : turns) {
+                QImage wide = target(format);
+                for (int y = 0; y < wide.height(); ++y)
+                    for (int x = 0; x < wide.width(); ++x)
+                        wide.setPixel(x, y, qRgba(x % 256, (y * 3) % 256, 90, 255));
+                QImage narrow = wide;
+                for (QImage* img : {&wide, &narrow}) {
+                    engine::set_blit_wide_runs(img == &wide);
+                    QPainter p(img);
+                    p.setTransform(turn);
+                    p.setOpacity(opacity);
+                    ASSERT_TRUE(
+                        engine::blit_transformed(p, QRectF(-80, -110, 160, 220), pic, QRectF(pic.rect())));
+                }
+                engine::set_blit_wide_runs(true);
+                EXPECT_EQ(wide, narrow)
+                    << "opacity " << opacity << " at " << turn.m11() << ", " << turn.m12();
+                EXPECT_NE(wide, target(format));
+            }
+}
