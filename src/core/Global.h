@@ -274,6 +274,15 @@ public:
     bool game_over = false;
     bool DEBUG = false;
 
+    // ---- Fights (core/GlobalCombat) ----
+    // The top monster of the deck of level dungeon_level + mod (at most 5; an empty deck passes to
+    // the next level up) joins the fight. Returns it, or null when every deck up to 5 is empty.
+    Q_INVOKABLE engine::Node* draw_monster(engine::Node* combat, int mod = 0);
+    // Opens a fight on the board: the combat screen, just after the board's "CombatPos", at the
+    // board's combat position. Null without a board. The caller fills and starts it.
+    Q_INVOKABLE engine::Node* new_combat();
+    static constexpr double COMBAT_HINT_WIDTH = 720;
+
 protected:
     void _ready() override;
     void _exit_tree() override;

@@ -42,6 +42,7 @@ void SubViewport::set_show_picture(bool b) {
 
 void SubViewport::_process(double) {
     if (mode_ == UpdateMode::Disabled) return;
+    if (mode_ == UpdateMode::WhenVisible && (!is_visible_in_tree() || !Canvas::of(get_tree()))) return;
     render_now();
     if (mode_ == UpdateMode::Once) mode_ = UpdateMode::Disabled;
 }

@@ -12,6 +12,7 @@ namespace engine {
 class Picture;
 
 // Renders its subtree off screen into a picture: once (then it costs nothing more), every frame,
+// every frame only while it is shown on a canvas (a moving picture that nobody sees costs nothing),
 // or only on request. Its children's items live in its own scene, so this works with or without a
 // canvas; on a canvas it shows its picture in its rectangle unless show_picture is off.
 class SubViewport : public Control {
@@ -21,7 +22,7 @@ class SubViewport : public Control {
     Q_PROPERTY(bool show_picture READ is_showing_picture WRITE set_show_picture)
 
 public:
-    enum class UpdateMode { Disabled, Once, Always };
+    enum class UpdateMode { Disabled, Once, Always, WhenVisible };
     SubViewport();
     ~SubViewport() override;
 
@@ -52,7 +53,7 @@ protected:
 
 private:
     int get_update_mode_int() const { return int(mode_); }
-    void set_update_mode_int(int m) { mode_ = UpdateMode(std::clamp(m, 0, 2)); }
+    void set_update_mode_int(int m) { mode_ = UpdateMode(std::clamp(m, 0, 3)); }
 
     std::unique_ptr<QGraphicsScene> scene_;
     UpdateMode mode_ = UpdateMode::Once;

@@ -1,6 +1,9 @@
 #include "heroes/Hero.h"
 
 #include "heroes/HeroChecks.h"
+#include "heroes/Animated.h"
+#include "heroes/HeroAttack.h"
+#include "heroes/Rendered.h"
 #include "heroes/HeroDamage.h"
 #include "heroes/HeroInventory.h"
 #include "heroes/HeroEffect.h"
@@ -117,7 +120,7 @@ Hero::Hero() {
     // The nodes every hero has; each hero's scene description fills in its art.
     auto* anim_pos = make_child<engine::CanvasItem>(this, "AnimPos");
     auto* offset = make_child<engine::CanvasItem>(anim_pos, "Offset");
-    auto* rendered = make_child<engine::Control>(offset, "Rendered");
+    auto* rendered = make_child<Rendered>(offset, "Rendered");
     rendered->set_size(QSizeF(FIGURE_W, FIGURE_H));
     rendered->set_position(QPointF(-FIGURE_W / 2.0, -FIGURE_H));
     rendered->set_mouse_filter(engine::Control::MouseFilter::Ignore);
@@ -146,6 +149,7 @@ Hero::Hero() {
     make_child<engine::AudioPlayer>(this, "FailSound");
     auto* timer = make_child<engine::Timer>(this, "UniqueTimer");
     timer->set_wait_time(UNIQUE_SECONDS);
+    connect(timer, &engine::Timer::timeout, this, &Hero::_on_UniqueTimer_timeout);
     ensure_ability_stacks();
 }
 
@@ -166,6 +170,22 @@ void Hero::set_portrait_art(const QString& path) {
     if (auto* p = portrait()) p->set_texture_path(path);
     if (auto* s = qobject_cast<engine::Sprite*>(get_node_or_null(QLatin1String(STANDIN_PATH))))
         s->set_texture_path(path);
+}
+
+void Hero::set_figure(const QString& name) {
+    figure_ = name;
+    auto* viewport = qobject_cast<engine::SubViewport*>(get_node_or_null(QStringLiteral("AnimPos/Offset/Rendered/Viewport")));
+    if (!viewport || name.isEmpty()) return;
+    Animated* fig = figure();
+    if (!fig) {
+        fig = new Animated;
+        viewport->add_child(fig);
+    }
+    fig->set_figure(name);
+    const bool built = fig->get_figure() == name;
+    if (auto* s = qobject_cast<engine::Sprite*>(get_node_or_null(QLatin1String(STANDIN_PATH)))) s->set_visible(!built);
+    // A moving figure is drawn anew each frame it is on screen.
+    if (built) viewport->set_update_mode(engine::SubViewport::UpdateMode::WhenVisible);
 }
 
 void Hero::set_mini_art(const QString& path) {
@@ -957,6 +977,24 @@ Hero* Hero::duplicate(int) const {
             if (!mine || !mine->get_node_or_null(card->get_name())) card->free();
     }
     return hero;
+}
+
+// ---- The fight and the figure ----
+
+void Hero::enter_combat(engine::Node* combat) {
+    HeroAttack::enter_combat(*this, combat);
+}
+engine::Task<> Hero::update_stance() {
+    return HeroAttack::update_stance(*this);
+}
+engine::Task<> Hero::hero_attack(engine::Node* monster) {
+    return HeroAttack::hero_attack(*this, monster);
+}
+void Hero::_on_UniqueTimer_timeout() {
+    HeroAttack::unique_flourish(*this);
+}
+Animated* Hero::figure() const {
+    return HeroAttack::figure(*this);
 }
 
 // The dice follow the hero's ability levels; the rules live with the checks.

@@ -28,6 +28,8 @@ class Global;
 
 namespace heroes {
 
+class Animated;
+
 // The one model of every hero. Each hero is a scene of its own ("Global/Heroes/Crusader", ...)
 // built on this class with its own values and art; the node's name is the hero id. It holds the
 // abilities, health, luck and experience, the modifier stacks, levelling, groups, showing and
@@ -87,6 +89,9 @@ class Hero : public engine::Node {
     // Art the hero's scene gives: the portrait (also the stand-in figure) and the map figure.
     Q_PROPERTY(QString portrait_art READ get_portrait_art WRITE set_portrait_art)
     Q_PROPERTY(QString mini_art READ get_mini_art WRITE set_mini_art)
+    // The animated figure's file (data/figures/<figure>.json); until one is given the portrait
+    // stands in.
+    Q_PROPERTY(QString figure READ get_figure WRITE set_figure)
 
 public:
     // Bits of visibility_level.
@@ -253,6 +258,8 @@ public:
 
     QString get_portrait_art() const { return portrait_art_; }
     void set_portrait_art(const QString& path);
+    QString get_figure() const { return figure_; }
+    void set_figure(const QString& name);
     QString get_mini_art() const { return mini_art_; }
     void set_mini_art(const QString& path);
     engine::Node* get_maproom() const;
@@ -288,7 +295,6 @@ public:
     virtual engine::Task<> hero_hurt(QString hurt_anim);
     virtual engine::Task<> on_hero_death();
     Q_INVOKABLE virtual void update_dice();
-    Q_INVOKABLE virtual void update_stance() {}
     Q_INVOKABLE virtual void _check_corpses();
     Q_INVOKABLE virtual void check_for_use_items();
     Q_INVOKABLE engine::Task<> take_damage(int amt, QVariant is_attack = false,
@@ -301,6 +307,21 @@ public:
     Q_INVOKABLE engine::Task<> lose_loot(QStringList typeOR, QStringList typeAND = {});
     Q_INVOKABLE engine::Node* inventory_has(const QString& title = {}) const;
     Q_INVOKABLE bool inventory_has_type(const QStringList& typeOR, const QStringList& typeAND = {}) const;
+
+    // ---- The fight and the figure (HeroAttack) ----
+    // Joins a combat: `fighting`, COMBAT modifiers cleared, death reported to the combat, the
+    // cards' own combat hooks, usable cards lit.
+    Q_INVOKABLE virtual void enter_combat(engine::Node* combat);
+    // Puts the figure in the stance that fits (wounded, fighting, idle), leaving a strike, hurt,
+    // cheer or sulk that is under way to run out. Completes once the stance plays.
+    Q_INVOKABLE engine::Task<> update_stance();
+    // The strike on a monster card: completes once the hit effect on it has ended; the caller
+    // deals the damage.
+    Q_INVOKABLE engine::Task<> hero_attack(engine::Node* monster);
+    // The idle flourish on each timeout of the UniqueTimer.
+    Q_INVOKABLE void _on_UniqueTimer_timeout();
+    // The animated figure under the viewport, or null while only the portrait stands in.
+    Animated* figure() const;
 
 signals:
     void hero_is_dead(heroes::Hero* hero);
@@ -332,7 +353,7 @@ private:
     QString maproom_path_;
     QPointer<engine::Node> exploring_, resolving_, rolling_d10_, rolling_d6_, fighting_, taking_damage_,
         losing_loot_;
-    QString portrait_art_, mini_art_;
+    QString portrait_art_, mini_art_, figure_;
     engine::Event death_;
     int deaths_started_ = 0;
 };

@@ -19,8 +19,10 @@
 #include "engine/Sprite.h"
 #include "engine/Storage.h"
 #include "engine/Tween.h"
+#include "heroes/Animated.h"
 #include "heroes/DamageToken.h"
 #include "heroes/Hero.h"
+#include "heroes/HeroAttack.h"
 #include "heroes/HeroChecks.h"
 #include "heroes/HeroInventory.h"
 #include "heroes/HitEffect.h"
@@ -402,12 +404,14 @@ engine::Task<> HeroDamage::on_hero_death(Hero& hero) {
     const double latency = g ? g->AUDIO_LATENCY : 0.1;
     co_await engine::wait(latency);
     if (!self) co_return;
-    if (engine::AnimationPlayer* fig = figure_player(hero)) {
-        const QPointer<engine::AnimationPlayer> fg(fig);
-        for (const QString& a : {QStringLiteral("DeathStance"), QStringLiteral("Death")}) {
-            if (!fg || !fg->has_animation(a)) continue;
-            fg->play(a);
-            co_await finish_or_change(hero, fg, a, QString());
+    if (const QPointer<Animated> body = HeroAttack::figure(hero)) {
+        // The figure may go before its death is over; the hero's death goes on without it.
+        const engine::Task<> stance = body->deathStance();
+        const bool stood = co_await engine::try_await(stance);
+        if (stood && body) {
+            const engine::Task<> burn = body->death_animation();
+            const bool burnt = co_await engine::try_await(burn);
+            Q_UNUSED(burnt);
         }
     }
     if (!self) co_return;

@@ -322,6 +322,8 @@ TEST_F(HeroChecksTest, CombatDieTargetIsTheMonstersAttackOverTheHeros) {
 // is told about and played once.
 TEST_F(HeroChecksTest, PassFailPicksTheFiguresAnimation) {
     auto* viewport = hero->get_node("AnimPos/Offset/Rendered/Viewport");
+    // A stand-in player of its own in place of the scene's figure.
+    if (engine::Node* own = viewport->get_node_or_null("Animated")) own->free();
     auto* figure = add<engine::Node>(viewport, "Animated");
     auto* player = add<engine::AnimationPlayer>(figure, "AnimationPlayer");
     for (const char* name : {"CombatCelebrate", "Celebrate", "IdleAngry", "Angry"})

@@ -110,9 +110,10 @@ TEST_F(HeroLook, FiguresAndMapFiguresOfEveryHero) {
     keep(img, QStringLiteral("heroes_figures_and_minis"));
     for (int i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i]->get_name().toStdString());
-        // The figure is drawn (the portrait through the sub-viewport), and the lit map figure is
-        // brighter than its grey twin.
-        EXPECT_GT(brightness(img, figure_boxes[i]), 25.0);
+        // The figure is drawn (through the sub-viewport; a slim figure in dark clothes lights
+        // less of its box than a portrait did), and the lit map figure is brighter than its grey
+        // twin.
+        EXPECT_GT(brightness(img, figure_boxes[i]), 6.0);
         EXPECT_GT(brightness(img, active_boxes[i]), brightness(img, inactive_boxes[i]) + 8.0);
     }
 }

@@ -276,6 +276,8 @@ TEST_F(HeroDamageTest, TheHurtReactionIsTimedToTheLatencyAndEndsWhenItsAnimation
     // A figure whose hurt animation runs long and is cut off by another.
     engine::Node* viewport = hero->get_node_or_null("AnimPos/Offset/Rendered/Viewport");
     ASSERT_NE(viewport, nullptr);
+    // A stand-in player of its own in place of the scene's figure.
+    if (engine::Node* own = viewport->get_node_or_null("Animated")) own->free();
     auto* figure = add<engine::CanvasItem>(viewport, "Animated");
     auto* player = add<engine::AnimationPlayer>(figure, "AnimationPlayer");
     player->add_animation(engine::Animation("IdleDamage", 20.0));

@@ -15,16 +15,19 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import combat  # noqa: E402
 import damage  # noqa: E402
 import dice  # noqa: E402
 import glow  # noqa: E402
 import heroes  # noqa: E402
+import figures  # noqa: E402
 import icons  # noqa: E402
 import panel  # noqa: E402
 import ui  # noqa: E402
 import maps  # noqa: E402
 import loot_ui  # noqa: E402
 import loot_art  # noqa: E402
+import monsters  # noqa: E402
 from palette import *  # noqa: E402,F403
 from svg import Doc, g  # noqa: E402
 
@@ -162,9 +165,13 @@ def main():
     damage.write_all(write, out)
     loot_ui.write_all(write, out)
     loot_art.write_all(write, out)
+    combat.write_all(write, out)
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
     heroes.write_all(write, out)
+    figures.write_all(write, out)
+    figures.write_extra(write, out)
+    monsters.write_all(write, out)
     panel.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.
     maps.write_all(lambda rel, doc, what: write(out, rel, doc, what), os.path.normpath(os.path.join(out, '..', '..')))
