@@ -97,7 +97,8 @@ QString get_layer_method(const engine::Node* node, uint32_t layer) {
     const QStringList& table = target_method();
     for (int bit = 0; bit < table.size(); ++bit) {
         if (!((layer >> bit) & 1u)) continue;
-        if (node->has_method(table[bit].toLatin1())) return table[bit];
+        const auto* card = qobject_cast<const Card*>(node);
+        if (card ? card->has_use_method(table[bit]) : node->has_method(table[bit].toLatin1())) return table[bit];
     }
     return {};
 }
@@ -471,7 +472,7 @@ void Card::drop() {
     land_from_drag();
     // Landing ends the area's watch, which lets go of the target; the use still needs it.
     if (target) set_use_target(target, area, method);
-    if (target && !method.isEmpty() && has_method(method.toLatin1()) &&
+    if (target && !method.isEmpty() && has_use_method(method) &&
         target->has_method("on_Loot_use_target")) {
         const QByteArray m = method.toLatin1();
         bool yes = target->call("on_Loot_use_target", {node_arg(this)}).toBool();
@@ -801,6 +802,14 @@ bool Card::is_type(const QStringList& typeOR, const QStringList& typeAND) const 
     for (const QString& g : typeOR)
         if (is_in_group(g)) return true;
     return false;
+}
+
+}  // namespace core
+
+namespace core {
+
+bool Card::has_use_method(const QString& method) const {
+    return has_method(method.toLatin1());
 }
 
 }  // namespace core

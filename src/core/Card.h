@@ -186,6 +186,10 @@ public:
     virtual engine::Task<> use_Default(bool play_sfx = true, double preSfx_delay = 0.0,
                                        double postSfx_delay = 0.0);
     Q_INVOKABLE bool is_type(const QStringList& typeOR, const QStringList& typeAND = {}) const;
+    // Whether the card has the use method of the drop-target table named `method`. "Has none" and
+    // "answers no" differ: a target's bits are skipped for methods a card lacks. Families declare
+    // theirs (loot: use_bits); the base asks the meta-object.
+    virtual bool has_use_method(const QString& method) const;
 
     // Gives the card the halo that highlighting lights: "Glow" with its player "Glow/anim" and the
     // animations "Green", "Red" and "RESET". `around` is the card's rectangle; the halo's art adds

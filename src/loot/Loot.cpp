@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include "core/DrawPath.h"
+#include "core/Game.h"
 #include "core/Global.h"
 #include "engine/Area.h"
 #include "engine/CardFace.h"
@@ -15,12 +16,15 @@
 #include "engine/SceneTree.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
+#include "heroes/Hero.h"
+#include "scoring/GameStats.h"
 
 namespace loot {
 
 GLOAM_REGISTER_CLASS(Loot, "title", "type", "image_size", "srcfile", "viewable", "draggable", "idle_position",
                      "value", "armor_value", "minimum", "heroes");
 GLOAM_REGISTER_SCENE("Global/Loot", Loot);
+GLOAM_REGISTER_CLASS(LootFace);
 
 namespace {
 
@@ -37,6 +41,12 @@ engine::Node* owner_of(engine::Area* area) {
 
 }  // namespace
 
+void LootFace::set_saved_path(const QString& path) {
+    // Composed faces are named "card " and the title.
+    if (path.startsWith(QLatin1String("card "))) return;
+    set_texture_path(path);
+}
+
 Loot::Loot() {
     set_name(QStringLiteral("Loot"));
     add_to_group(QStringLiteral("Loot"));
@@ -46,7 +56,7 @@ Loot::Loot() {
     set_size(card);
     image_size = card;
     add_glow(QRectF(QPointF(), card));
-    auto* face = new engine::Sprite;
+    auto* face = new LootFace;
     face->set_name(QStringLiteral("CardFace"));
     face->set_centered(false);
     add_child(face);
@@ -92,12 +102,18 @@ void Loot::update_face() {
     auto* face = qobject_cast<engine::Sprite*>(card_face_node());
     if (!face || custom_face_) return;
     const QString frame = frame_path();
-    if (frame == face_frame_ && title == face_title_) return;
+    const QString key =
+        QStringList{title, art, rules, QString::number(armor_value), QString::number(value)}.join('|');
+    if (frame == face_frame_ && key == face_key_) return;
     face_frame_ = frame;
-    face_title_ = title;
+    face_key_ = key;
     engine::CardFace::Description d;
     d.frame = frame;
     d.title = title;
+    d.art = art;
+    d.rules = rules;
+    if (armor_value > 0) d.stats[int(engine::CardFace::Stat::Armour)] = armor_value;
+    if (value > 0) d.stats[int(engine::CardFace::Stat::Value)] = value;
     face->set_texture(engine::CardFace::make(d));
 }
 
@@ -175,6 +191,16 @@ void Loot::pick_target() {
 
 // ---- Use methods ----
 
+uint32_t Loot::use_bit(const QString& method) {
+    const int bit = core::target_method().indexOf(method);
+    return bit < 0 ? 0u : (1u << bit);
+}
+
+bool Loot::has_use_method(const QString& method) const {
+    const uint32_t bit = use_bit(method);
+    return bit != 0 && (use_bits() & bit) != 0;
+}
+
 void Loot::tell_holder(engine::Node* old_holder, const QByteArray& method, engine::Node* target) {
     if (old_holder && old_holder->has_method(method))
         old_holder->call(method, {node_arg(this), node_arg(target), false});
@@ -183,20 +209,21 @@ void Loot::tell_holder(engine::Node* old_holder, const QByteArray& method, engin
 bool Loot::use_on_HeroTab(engine::Node* tab, bool check) {
     if (check) return true;
     engine::Node* old = holder();
+    const QPointer<engine::Node> tab_guard(tab);
     tell_holder(old, "use_Loot_on_HeroTab", tab);
     heroes.clear();
     core::hide_card(this);
-    engine::Node* hero = nullptr;
-    if (tab) {
-        hero = tab->property("hero").value<engine::Node*>();
+    heroes::Hero* hero = nullptr;
+    if (tab_guard) {
+        hero = qobject_cast<heroes::Hero*>(tab_guard->property("hero").value<engine::Node*>());
         if (!hero) {
-            const QVariant num = tab->property("num");
+            const QVariant num = tab_guard->property("num");
             const core::Global* g = global();
             if (num.isValid() && g && num.toInt() >= 0 && num.toInt() < g->Heroes.size())
-                hero = g->Heroes.at(num.toInt());
+                hero = qobject_cast<heroes::Hero*>(g->Heroes.at(num.toInt()));
         }
     }
-    if (hero && hero->has_method("add_to_inventory")) hero->call("add_to_inventory", {node_arg(this)});
+    if (hero) hero->add_to_inventory(this);
     set_idle_position(QPointF());
     stop_dragging();
     return true;
@@ -208,83 +235,99 @@ bool Loot::use_on_HeroSlot(engine::Node* slot, bool check) {
     if (old && old->has_method("use_Loot_on_HeroSlot")) {
         take_to_active_hero(slot, old);
     } else {
+        // Already held: nothing to take, the card goes back.
         stop_dragging();
     }
     return true;
 }
 
 bool Loot::use_on_Inventory(engine::Node* bar, bool check) {
-    if (check) return true;
-    engine::Node* old = holder();
-    if (old && old->has_method("use_Loot_on_HeroSlot")) {
-        take_to_active_hero(bar, old);
-    } else {
-        stop_dragging();
-    }
-    return true;
+    // The bar is the hero slot's other face: a family's own slot use serves both.
+    return use_on_HeroSlot(bar, check);
 }
 
 engine::Task<> Loot::take_to_active_hero(engine::Node* target, QPointer<engine::Node> old_holder) {
-    const QPointer<engine::Node> hero = active_hero();
+    const QPointer<heroes::Hero> hero = qobject_cast<heroes::Hero*>(active_hero());
     const QPointer<engine::Node> where = target;
     // Latched: the hero may lay the card in before this step gets to wait for it.
     engine::Event placed(this);
     const QMetaObject::Connection c =
         connect(this, &Loot::loot_placed, this, [placed]() mutable { placed.fire(); });
-    const bool adds = hero && hero->has_method("add_to_inventory");
-    if (adds) hero->call("add_to_inventory", {node_arg(this)});
+    engine::Task<> adding;
+    if (hero) adding = hero->add_to_inventory(this, true);
     co_await stop_dragging();
-    if (adds) {
+    if (hero) {
         const bool arrived = co_await engine::try_await(placed);
         Q_UNUSED(arrived);
+        // A card's own reaction to joining the hero may still be running.
+        if (adding.is_pending()) {
+            const bool added = co_await engine::try_await(adding);
+            Q_UNUSED(added);
+        }
     }
     disconnect(c);
     tell_holder(old_holder, "use_Loot_on_HeroSlot", where);
     heroes.clear();
 }
 
+namespace {
+
+// The target's own use of the card (rooms, tolls, monsters with one), then no flight back.
+void hand_to_target(Loot* card, engine::Node* target) {
+    const QPointer<Loot> self(card);
+    if (target && target->has_method("use_Loot")) target->call("use_Loot", {node_arg(card)});
+    if (!self) return;
+    card->set_idle_position(QPointF());
+    card->stop_dragging();
+}
+
+}  // namespace
+
 bool Loot::use_on_LootSlot(engine::Node* slot, bool check) {
     if (check) return true;
-    if (slot && slot->has_method("use_Loot")) slot->call("use_Loot", {node_arg(this)});
-    set_idle_position(QPointF());
-    stop_dragging();
+    hand_to_target(this, slot);
     return true;
 }
 
 bool Loot::use_on_Room(engine::Node* room, bool check) {
     if (check) return true;
-    if (room && room->has_method("use_Loot")) room->call("use_Loot", {node_arg(this)});
-    stop_dragging();
-    return true;
-}
-
-bool Loot::use_on_Damage(engine::Node* token, bool check) {
-    Q_UNUSED(token);
-    if (check) return true;
-    stop_dragging();
+    hand_to_target(this, room);
     return true;
 }
 
 bool Loot::use_on_Monster(engine::Node* monster, bool check) {
-    Q_UNUSED(monster);
     if (check) return true;
-    stop_dragging();
+    hand_to_target(this, monster);
     return true;
 }
 
+bool Loot::use_on_Damage(engine::Node* token, bool check) {
+    // Only families that have this use (use_bits) are ever handed a token.
+    Q_UNUSED(token);
+    if (check) return false;
+    stop_dragging();
+    return false;
+}
+
 engine::Task<> Loot::use_Default(bool play_sfx, double preSfx_delay, double postSfx_delay) {
-    if (in_active_inventory()) {
+    // Skills are not items used up; cards lying in an owner were never the hero's.
+    if (in_active_inventory() && !is_in_group(QStringLiteral("Skill"))) {
         core::Global* g = global();
         engine::Node* game = g ? g->get_game() : nullptr;
-        engine::Node* stats = game ? game->get_node_or_null(QStringLiteral("GameStats")) : nullptr;
-        QString kind = use_method;
-        kind.remove(QStringLiteral("use_on_"));
-        if (stats && stats->has_method("add_to_stat"))
-            stats->call("add_to_stat",
-                        {QVariantList{QStringLiteral("level"), g->dungeon_level, QStringLiteral("inventory"),
-                                      title, QStringLiteral("used"), kind},
-                         1});
+        QString kind = use_kind;
+        if (kind.isEmpty()) {
+            kind = use_method;
+            kind.remove(QStringLiteral("use_on_"));
+        }
+        auto* stats =
+            game ? qobject_cast<scoring::GameStats*>(game->get_node_or_null(QStringLiteral("GameStats")))
+                 : nullptr;
+        if (stats)
+            stats->add_to_stat({QStringLiteral("level"), g->dungeon_level, QStringLiteral("inventory"), title,
+                                QStringLiteral("used"), kind},
+                               1);
     }
+    use_kind.clear();
     unhighlight_card();
     discard();
     if (!play_sfx) co_return;
@@ -297,39 +340,97 @@ engine::Task<> Loot::use_Default(bool play_sfx, double preSfx_delay, double post
     } else {
         co_await engine::next_frame();
     }
+    reset_properties();
+}
+
+void Loot::reset_properties() {
+    set_rotation_degrees(0.0);
+    if (auto* face = card_face()) face->set_visible(true);
+    _on_Loot_busy_done();
+}
+
+namespace {
+
+engine::Area* drop_area(engine::Node* target) {
+    if (!target) return nullptr;
+    if (auto* c = qobject_cast<core::Card*>(target); c && c->area2D()) return c->area2D();
+    if (auto* a = qobject_cast<engine::Area*>(target->get_node_or_null(QStringLiteral("Area2D")))) return a;
+    return qobject_cast<engine::Area*>(target);
+}
+
+QList<engine::Node*> monsters_of(engine::Node* combat) {
+    QList<engine::Node*> out;
+    if (!combat) return out;
+    const QVariant list = combat->property("Monsters");
+    for (const QVariant& m : list.toList())
+        if (auto* n = qobject_cast<engine::Node*>(m.value<QObject*>())) out.append(n);
+    return out;
+}
+
+}  // namespace
+
+bool Loot::try_use_on(engine::Node* target) {
+    engine::Area* area = drop_area(target);
+    if (!area || !area2D()) return false;
+    const uint32_t shared = area->get_collision_layer() & area2D()->get_collision_mask();
+    if (!shared) return false;
+    const QString method = core::get_layer_method(this, shared);
+    // The same test as a drop: the target and the card's own check call both agree.
+    if (!can_use_on(target, area, method)) return false;
+    set_use_target(target, area, method);
+    call(method.toLatin1(), {node_arg(target)});
+    return true;
 }
 
 void Loot::on_double_click() {
     engine::Node* hero = active_hero();
-    const engine::Node* h = holder();
-    // Only a card in a hero's inventory; the targets are those of the active hero.
-    if (!hero || !h || !core::is_hero(h->get_parent()) || !area2D()) return;
-    std::vector<engine::Node*> candidates;
-    const QVariant room = hero->property("resolving");
-    if (auto* r = room.value<engine::Node*>(); r && type != QLatin1String("Potion")) candidates.push_back(r);
-    if (engine::Node* board = get_tree() ? get_tree()->root()->get_node_or_null("GameBoard") : nullptr) {
-        if (engine::Node* combat = board->get_node_or_null(QStringLiteral("Combat"))) {
-            for (const QVariant& m : combat->property("Monsters").toList())
-                if (auto* n = m.value<engine::Node*>()) candidates.push_back(n);
-        }
-        if (engine::Node* slot = board->get_node_or_null(QStringLiteral("Heroes/HeroSlot")))
-            candidates.push_back(slot);
-    }
-    if (auto* d = hero->property("taking_damage").value<engine::Node*>()) candidates.push_back(d);
-    if (auto* t = hero->property("losing_loot").value<engine::Node*>()) candidates.push_back(t);
+    if (!hero || !area2D()) return;
+    // The hero's state as the rules read it, by name.
+    auto state = [hero](const char* name) { return hero->property(name).value<engine::Node*>(); };
+    const uint32_t mask = area2D()->get_collision_mask();
+    const QPointer<Loot> self(this);
 
-    for (engine::Node* target : candidates) {
-        // The target's own area says which use method it takes.
-        auto* area = qobject_cast<engine::Area*>(target->get_node_or_null(QStringLiteral("Area2D")));
-        if (!area) area = qobject_cast<engine::Area*>(target);
-        if (!area) continue;
-        const QString method =
-            core::get_layer_method(this, area->get_collision_layer() & area2D()->get_collision_mask());
-        // The same test as a drop: the target and the card's own check call both agree.
-        if (!can_use_on(target, area, method)) continue;
-        set_use_target(target, area, method);
-        call(method.toLatin1(), {node_arg(target)});
-        return;
+    // The room being resolved; potions are drunk, not offered to rooms.
+    if (engine::Node* room = state("resolving"); room && !is_in_group(QStringLiteral("Potion"))) {
+        if (try_use_on(room)) return;
+    }
+    if (!self) return;
+
+    // The fight: the one monster that takes it; a boss only when no other monster does; two or
+    // more takers leave the choice to the player.
+    if (engine::Node* combat = state("fighting"); combat && (mask & core::UseBit::Monster)) {
+        QList<engine::Node*> takers;
+        engine::Node* boss = nullptr;
+        for (engine::Node* m : monsters_of(combat)) {
+            engine::Area* area = drop_area(m);
+            if (!area) continue;
+            const QString method = core::get_layer_method(this, area->get_collision_layer() & mask);
+            if (!can_use_on(m, area, method)) continue;
+            if (m->is_in_group(QStringLiteral("Boss")))
+                boss = m;
+            else
+                takers.append(m);
+        }
+        if (!self) return;
+        if (takers.size() == 1 && try_use_on(takers.front())) return;
+        if (takers.isEmpty() && boss && try_use_on(boss)) return;
+    }
+    if (!self) return;
+
+    if (mask & core::UseBit::HeroSlot) {
+        engine::Node* board = get_tree() ? get_tree()->root()->get_node_or_null("GameBoard") : nullptr;
+        engine::Node* slot = board ? board->get_node_or_null(QStringLiteral("Heroes/HeroSlot")) : nullptr;
+        if (slot && try_use_on(slot)) return;
+    }
+    if (!self) return;
+
+    if ((mask & core::UseBit::Damage) && has_use_method(QStringLiteral("use_on_Damage"))) {
+        if (engine::Node* token = state("taking_damage"); token && try_use_on(token)) return;
+    }
+    if (!self) return;
+
+    if (mask & core::UseBit::LootSlot) {
+        if (engine::Node* toll = state("losing_loot")) try_use_on(toll);
     }
 }
 
@@ -373,34 +474,58 @@ engine::Task<> Loot::draw_card_to_hero() {
     _on_Loot_busy_done();
 }
 
+std::array<QPointF, 4> Loot::room_flight_points(QPointF pos) const {
+    const QSizeF size = get_size() * ROOM_START_SCALE;
+    // The view's middle for the card, taken into the parent's coordinates.
+    const QPointF centre_global(VIEW_WIDTH / 2 - size.width() / 2, VIEW_HEIGHT / 2 - size.height() / 2);
+    auto* parent = engine::CanvasItem::parent_item_of(this);
+    QPointF c = parent ? parent->to_local(centre_global) : centre_global;
+    // Over a room the card passes nearer its place, so that it seems to come out of the room.
+    const engine::Node* p = get_parent();
+    if (p && p->is_in_group(QStringLiteral("Room"))) c.setX(pos.x() * 3.0 / 4.0);
+    const QPointF left_global(-size.width(), 0);
+    const QPointF left = parent ? parent->to_local(left_global) : left_global;
+    const QPointF p0(left.x(), c.y());
+    const QPointF p1(c.x() / 3.0, c.y());
+    return {p0, p1, c, pos};
+}
+
 engine::Task<> Loot::draw_card_to_room(QPointF pos, QPointF scale) {
     is_busy = true;
     set_visible(true);
-    // From just off the left edge, through the middle of the view, in the parent's coordinates.
-    const QPointF start_global(-get_size().width() * ROOM_START_SCALE,
-                               540.0 - get_size().height() * ROOM_START_SCALE / 2);
-    const QPointF middle_global(960.0 - get_size().width() * ROOM_START_SCALE / 2,
-                                540.0 - get_size().height() * ROOM_START_SCALE / 2);
-    auto* parent = engine::CanvasItem::parent_item_of(this);
-    const QPointF start = parent ? parent->to_local(start_global) : start_global;
-    const QPointF middle = parent ? parent->to_local(middle_global) : middle_global;
+    set_z_index(DRAW_Z);
+    const std::array<QPointF, 4> pts = room_flight_points(pos);
     const QPointF from_scale(ROOM_START_SCALE, ROOM_START_SCALE);
-    set_position(start);
+    set_position(pts[0]);
     set_scale(from_scale);
     const QPointer<Loot> self(this);
-    auto fly = [self, start, middle, pos, from_scale, scale](const QVariant& v) {
+    auto fly = [self, pts, from_scale, scale](const QVariant& v) {
         if (!self) return;
-        const double t = v.toDouble();
-        // A quadratic curve through the middle of the view.
-        const QPointF p = (1 - t) * (1 - t) * start + 2 * (1 - t) * t * middle + t * t * pos;
+        const double t = v.toDouble() * ROOM_DUR;
+        auto lerp = [](QPointF a, QPointF b, double f) { return a + (b - a) * f; };
+        QPointF p;
+        QPointF s = from_scale;
+        // The flip runs from edge-on back to face up between 0.5 s and 1.0 s.
+        double flip = 0.5;
+        if (t < ROOM_P1_AT) {
+            p = lerp(pts[0], pts[1], t / ROOM_P1_AT);
+        } else if (t < ROOM_P2_AT) {
+            const double f = (t - ROOM_P1_AT) / (ROOM_P2_AT - ROOM_P1_AT);
+            p = lerp(pts[1], pts[2], f);
+            flip = 0.5 + 0.5 * f;
+        } else {
+            const double f = std::min(1.0, (t - ROOM_P2_AT) / (ROOM_DUR - ROOM_P2_AT));
+            p = lerp(pts[2], pts[3], f);
+            s = lerp(from_scale, scale, f);
+            flip = 1.0;
+        }
         self->set_position(p);
-        const QPointF s = from_scale + (scale - from_scale) * t;
-        // Turning face up: edge-on half way, face up from there.
-        const double turn = std::abs(1.0 - 2.0 * std::min(1.0, t * 2.0));
+        // Time 0.5 shows the back face on, 0.75 edge-on, 1.0 the face.
+        const double turn = std::abs(1.0 - 4.0 * (flip - 0.5));
         self->set_scale(QPointF(s.x() * std::max(turn, 0.02), s.y()));
-        if (auto* face = self->card_face()) face->set_visible(t >= 0.25);
+        if (auto* face = self->card_face()) face->set_visible(flip >= 0.75);
         if (auto* back = qobject_cast<engine::CanvasItem*>(self->get_node_or_null(QStringLiteral("Back"))))
-            back->set_visible(t < 0.25);
+            back->set_visible(flip < 0.75);
     };
     auto* tween = new engine::Tween;
     add_child(tween);
@@ -412,6 +537,8 @@ engine::Task<> Loot::draw_card_to_room(QPointF pos, QPointF scale) {
     if (tween_guard) tween_guard->queue_free();
     set_position(pos);
     set_scale(scale);
+    set_z_index(0);
+    if (auto* face = card_face()) face->set_visible(true);
     mark_placed();
     _on_Loot_busy_done();
 }

@@ -128,6 +128,7 @@ protected:
 
 TEST_F(InventoryBarTest, TheStartingLootIsDealtRoundThePartyOnAFreshRunOnly) {
     global->Heroes = {party[0], party[1]};
+    const size_t dealt_by_data = game->specialty_deck()->get_children().size();
     QList<engine::Node*> start;
     for (int i = 0; i < 6; ++i) {
         auto* c = new loot::Loot;
@@ -159,7 +160,7 @@ TEST_F(InventoryBarTest, TheStartingLootIsDealtRoundThePartyOnAFreshRunOnly) {
     EXPECT_EQ(a[1], start[2]);
     EXPECT_EQ(b[1], start[3]);
     EXPECT_EQ(a[2], start[4]);
-    EXPECT_EQ(game->specialty_deck()->get_children().size(), 1u);
+    EXPECT_EQ(game->specialty_deck()->get_children().size(), dealt_by_data + 1);
 }
 
 TEST_F(InventoryBarTest, SlotsFollowTheLayoutAndTheIconExpandsOneSlotAtATime) {

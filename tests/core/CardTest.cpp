@@ -55,6 +55,8 @@ public:
 class TestLoot : public loot::Loot {
 public:
     enum class Acting { Discard, Stay };
+    // It has a use on damage tokens too, as armour has.
+    uint32_t use_bits() const override { return BASE_USES | core::UseBit::Damage; }
     bool use_on_Room(engine::Node* room, bool check) override {
         if (check) {
             ++checks;

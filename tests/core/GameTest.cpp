@@ -187,9 +187,10 @@ TEST_F(GameTest, DeckWithShuffleOffKeepsOrderOnAFreshRun) {
     ASSERT_NE(game, nullptr);
     deal(game);
     game->loot_deck()->enable_shuffle = false;
-    const QStringList before = names(game->loot_deck());
+    // The dealt cards, beside those the game's data deals when it enters.
+    const QStringList before = names(game->loot_deck()).filter(QStringLiteral("_C"));
     holder(false)->add_child(game);
-    EXPECT_EQ(names(game->loot_deck()), before);
+    EXPECT_EQ(names(game->loot_deck()).filter(QStringLiteral("_C")), before);
 }
 
 TEST_F(GameTest, RebuiltRunKeepsEverySavedOrder) {

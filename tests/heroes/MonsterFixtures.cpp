@@ -1,3 +1,4 @@
+#include "core/Deck.h"
 #include "heroes/MonsterFixtures.h"
 
 #include "core/LootDeck.h"
@@ -22,6 +23,9 @@ void MonsterWorld::SetUp() {
     ASSERT_EQ(party.size(), 3);
     // Every hero in the active hero's group: the credited heroes are the group.
     for (heroes::Hero* h : party) h->group = 0;
+    // The tests stock the loot deck themselves: the game's own loot leaves it.
+    if (core::Deck* deck = game ? game->loot_deck() : nullptr)
+        for (engine::Node* c : std::vector<engine::Node*>(deck->get_children())) c->free();
 }
 
 heroes::Monster* MonsterWorld::make_monster(const QString& title, int health, int attack, int damage, int xp,

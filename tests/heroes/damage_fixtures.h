@@ -22,6 +22,8 @@ public:
 class GuardLoot : public loot::Loot {
     Q_OBJECT
 public:
+    // A card with a use on damage tokens says so, as armour does.
+    uint32_t use_bits() const override { return BASE_USES | core::UseBit::Damage; }
     bool use_on_Damage(engine::Node* token, bool check = false) override;
     int uses = 0;
 };
