@@ -237,7 +237,9 @@ InventoryBar::InventoryBar() {
     area_->set_collision_mask(0);
     add_child(area_);
     sfx_ = sound_child(this, QStringLiteral("SFX"), QStringLiteral("click.wav"));
-    set_mouse_filter(MouseFilter::Pass);
+    // The strip's empty width lies over the map panel's lower edge, where a room card's buttons
+    // stand: only its slots and cards take the pointer.
+    set_mouse_filter(MouseFilter::Ignore);
 }
 
 void InventoryBar::set_slot_types(const QStringList& types) {

@@ -80,6 +80,11 @@ protected:
 };
 
 TEST_F(SideBarWorld, TheRoomStackOpensAViewerOfWhatIsLeftFilteredByColour) {
+    // Only the rooms this test deals: the game's own room cards are put away first.
+    for (const char* colour : {"Red", "Yellow", "White", "Green", "Blue", "Purple", "Black"})
+        if (engine::Node* deck = game->room_deck(QLatin1String(colour)))
+            for (engine::Node* c : std::vector<engine::Node*>(deck->get_children().begin(), deck->get_children().end()))
+                c->free();
     room_card(game->room_deck(QStringLiteral("Red")), QStringLiteral("Ossuary"), QStringLiteral("Red"));
     room_card(game->room_deck(QStringLiteral("Blue")), QStringLiteral("Cistern"), QStringLiteral("Blue"));
     room_card(game->room_deck(QStringLiteral("Black")), QStringLiteral("Stair"), QStringLiteral("Black"));

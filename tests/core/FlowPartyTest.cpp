@@ -391,10 +391,15 @@ TEST_F(FlowPartyTest, SkippingLevelsMovesTheDecksOnAndPowersTheHeroesUp) {
 
 TEST_F(FlowPartyTest, AWonGameScoresItsVictoryAndFadesTheBoard) {
     form_party();
-    auto* board = add<engine::CanvasItem>(root(), "GameBoard");
     const struct { int campaign, difficulty, victory; } rows[] = {{0, 0, 150}, {0, 1, 0}, {2, 0, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.campaign << " " << r.difficulty);
+        // Each row its own board; the victory screen of the row before goes (it frees the board
+        // once it is fully shown).
+        if (engine::Node* shown = root()->get_node_or_null(QStringLiteral("Win"))) shown->free();
+        QPointer<engine::CanvasItem> board =
+            qobject_cast<engine::CanvasItem*>(root()->get_node_or_null(QStringLiteral("GameBoard")));
+        if (!board) board = add<engine::CanvasItem>(root(), "GameBoard");
         game->game_score()->clear();
         board->set_modulate(Qt::white);
         global->campaign = r.campaign;
@@ -404,7 +409,7 @@ TEST_F(FlowPartyTest, AWonGameScoresItsVictoryAndFadesTheBoard) {
         EXPECT_EQ(game->game_score()->get_score("Level"), r.victory);
         EXPECT_EQ(game->game_score()->get_score("Vitality"), 10);  // the end bonuses
         advance(1.1);
-        EXPECT_NEAR(board->get_modulate().alphaF(), 0.0, 0.01);
+        EXPECT_TRUE(!board || board->get_modulate().alphaF() < 0.01);
     }
     EXPECT_EQ(prints().filter(QStringLiteral("You have won the game!")).size(), 3);
     // A campaign without its hub save cannot go back: it says so and records nothing.

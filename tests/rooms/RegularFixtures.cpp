@@ -1,5 +1,7 @@
 #include "rooms/RegularFixtures.h"
 
+#include "core/LootDeck.h"
+
 #include "core/Deck.h"
 #include "engine/Button.h"
 #include "heroes/DieButton.h"
@@ -16,6 +18,12 @@ void RegularWorld::SetUp() {
     });
     party = make_party({"Crusader", "Rogue"});
     ASSERT_EQ(party.size(), 2);
+    // The rooms' tests deal their own loot: the game's cards and the party's starting ones go.
+    std::vector<engine::Node*> dealt;
+    for (engine::Node* holder : {static_cast<engine::Node*>(game->loot_deck()), static_cast<engine::Node*>(game->specialty_deck()),
+                                 static_cast<engine::Node*>(game->cursed_deck()), party[0]->inventory(), party[1]->inventory()})
+        if (holder) dealt.insert(dealt.end(), holder->get_children().begin(), holder->get_children().end());
+    for (engine::Node* c : dealt) c->free();
     // Past the double-click time of the clock's start, so a first press is a single one.
     advance(1.0);
 }

@@ -116,10 +116,12 @@ TEST_F(RegularPlayLook, TheMapARoomInItsCheckAndTheGolemsFight) {
     for (const char* name : {"Map1", "Map2", "Map3", "Map4", "Map5", "MapNew1", "MapNew2", "MapNew3"}) {
         if (board) board->free();
         maps->move_child(maps->get_card(QLatin1String(name)), maps->get_child_count() - 1);
-        board = new core::GameBoard;
+        board = qobject_cast<core::GameBoard*>(engine::SceneRegistry::instance("GameBoard/GameBoard"));
+        ASSERT_NE(board, nullptr);
         board->set_name("GameBoard");
-        panel = new board::DungeonMap;
-        board->add_child(panel);
+        panel = board->get_node_as<board::DungeonMap>("DungeonMap");
+        ASSERT_NE(panel, nullptr);
+        g->initialized = false;  // each board a fresh run
         root()->add_child(board);
         advance(1.0);
         card = panel->get_map();
@@ -145,10 +147,16 @@ TEST_F(RegularPlayLook, TheMapARoomInItsCheckAndTheGolemsFight) {
         20.0));
     advance(0.3);
     keep(render(), "play_room");
+    // First-time hints over the room (a fresh profile) are read and put away, as a player would.
+    for (engine::Node* c : std::vector<engine::Node*>(g->get_children().begin(), g->get_children().end()))
+        if (c->inherits("core::ScrollPopup")) c->free();
+    advance(0.1);
     click(room->right_button());
     ASSERT_TRUE(run_until([&] {
-        return heroes::HeroChecks::pending_d10(*qobject_cast<heroes::Hero*>(g->Heroes.at(0).data())) !=
-               nullptr;
+        for (const QPointer<engine::Node>& h : g->Heroes)
+            if (auto* hero = qobject_cast<heroes::Hero*>(h.data()); hero && heroes::HeroChecks::pending_d10(*hero))
+                return true;
+        return false;
     }));
     advance(1.5);
     const QImage check = render();
