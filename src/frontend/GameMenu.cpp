@@ -1,5 +1,7 @@
 #include "frontend/GameMenu.h"
 
+#include "engine/SceneResource.h"
+
 #include <QPainter>
 #include <QPointer>
 
@@ -20,6 +22,8 @@
 #include "frontend/ConfirmDialog.h"
 
 namespace frontend {
+
+constexpr const char* STATISTICS_SCENE = "GameMenu/Statistics/Statistics";
 
 GLOAM_REGISTER_CLASS(GameMenu);
 GLOAM_REGISTER_SCENE("GameMenu/GameMenu", GameMenu);
@@ -121,6 +125,8 @@ void GameMenu::update_choices() {
     choice("Abandon Quest")->set_disabled(!in_quest);
     const bool ended = has_scene(QStringLiteral("Win")) || has_scene(QStringLiteral("Defeat"));
     choice("Save & Quit")->set_disabled(ended || !has_scene(QStringLiteral("GameBoard")));
+    // The statistics screens are not in this build yet: their choice waits greyed.
+    choice("Statistics")->set_disabled(!engine::SceneResource::is_scene_path(QLatin1String(STATISTICS_SCENE)));
 }
 
 void GameMenu::free_run_screens() {
@@ -239,7 +245,7 @@ engine::Task<> GameMenu::statistics() {
     if (!g) co_return;
     hide();
     const core::LoadedScene stats =
-        co_await g->get_resource(QStringLiteral("GameMenu/Statistics/Statistics"));
+        co_await g->get_resource(QLatin1String(STATISTICS_SCENE));
     if (!g || !stats.instance || !g->get_tree()) co_return;
     g->get_tree()->root()->add_child(stats.instance);
     g->get_tree()->root()->move_child(stats.instance, 0);
