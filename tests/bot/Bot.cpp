@@ -5,23 +5,21 @@
 #include <cstdlib>
 
 #include "core/Card.h"
-#include "core/Deck.h"
-#include "core/Game.h"
 #include "core/Global.h"
 #include "engine/Area.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasItem.h"
 #include "engine/Random.h"
-#include "engine/SceneRegistry.h"
-#include "heroes/Hero.h"
-#include "support/RunInPlay.h"
 
 namespace bot {
 namespace {
 
 constexpr size_t LOG_KEPT = 50;
 constexpr double MAX_IDLE = 60.0;
+// Controls other than buttons that a click means something on.
+const char* const CLICKABLE[] = {"frontend::Title", "board::InventorySlot", "board::StatBox",
+                                 "core::ScrollPopup", "core::TextPopup"};
 const QRectF SCREEN(0, 0, engine::Canvas::WIDTH, engine::Canvas::HEIGHT);
 
 template <class F>
@@ -101,24 +99,23 @@ void BotWorld::note(const QString& what) {
 }
 
 bool BotWorld::start_game() {
-    core::Game* game = testing_support::start_run(root(), global_);
-    if (!game) return false;
-    // A party of one to four from the dealt heroes, and a difficulty.
-    QList<heroes::Hero*> dealt;
-    for (engine::Node* n : game->hero_deck()->get_children())
-        if (auto* h = qobject_cast<heroes::Hero*>(n)) dealt.append(h);
-    std::shuffle(dealt.begin(), dealt.end(), rng_);
-    const int size = std::min(int(dealt.size()), 1 + int(rng_() % 4));
-    for (int i = 0; i < size; ++i) testing_support::join_party(global_, dealt[i]);
-    global_->difficulty = int(rng_() % 3);
-    global_->active_hero = 0;
-    note(QStringLiteral("new game: %1 heroes, difficulty %2").arg(size).arg(global_->difficulty));
-    engine::Node* board = engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard"));
-    if (!board) return false;
-    root()->add_child(board);
-    advance(1.0);
-    census_.take(root());
+    // The program as it starts: the global object loads the menus and shows the title; the bot
+    // goes on from there as a player would.
+    global_ = new core::Global;
+    global_->set_show_title(true);  // as the program's window does
+    root()->add_child(global_);
+    if (!run_until([this] { return global_->startup_finished().fired(); }, 60.0)) return false;
+    note(QStringLiteral("started"));
     return true;
+}
+
+// A new game scene (a new game, or a run rebuilt from a save) starts a new count of the cards.
+void BotWorld::follow_game_scene() {
+    engine::Node* game = global_ ? global_->get_game() : nullptr;
+    if (game == game_) return;
+    game_ = game;
+    census_.take(root());
+    note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
 }
 
 void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
@@ -150,12 +147,16 @@ std::vector<Action> BotWorld::actions() {
                 add_card_actions(card, out);
             return;
         }
-        auto* b = qobject_cast<engine::Button*>(n);
-        if (!b || !shown(b) || b->is_disabled() ||
-            b->get_mouse_filter() == engine::Control::MouseFilter::Ignore)
+        auto* b = qobject_cast<engine::Control*>(n);
+        if (!b || !shown(b) || b->get_mouse_filter() == engine::Control::MouseFilter::Ignore) return;
+        if (auto* button = qobject_cast<engine::Button*>(n)) {
+            if (button->is_disabled()) return;
+        } else if (!std::any_of(std::begin(CLICKABLE), std::end(CLICKABLE),
+                                [n](const char* kind) { return n->inherits(kind); })) {
             return;
+        }
         if (!SCREEN.contains(b->get_global_rect().center())) return;
-        const QPointer<engine::Button> target(b);
+        const QPointer<engine::Control> target(b);
         out.push_back({QStringLiteral("click %1").arg(describe(b)), [this, target] {
                            if (target) click(target);
                        }});
@@ -166,10 +167,10 @@ std::vector<Action> BotWorld::actions() {
 bool BotWorld::over() const {
     if (!global_) return true;
     if (global_->game_over) return true;
-    bool alive = false;
+    if (!game_ || global_->Heroes.isEmpty()) return false;
     for (const QPointer<engine::Node>& h : global_->Heroes)
-        if (h && h->property("health").toInt() > 0) alive = true;
-    return !alive;
+        if (h && h->property("health").toInt() > 0) return false;
+    return true;
 }
 
 QString BotWorld::check_invariants() {
@@ -222,6 +223,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             out.failure = QStringLiteral("the game did not end within %1 s of game time").arg(max_game_time);
             break;
         }
+        follow_game_scene();
         std::vector<Action> offered = actions();
         if (offered.empty()) {
             // A screen that offers nothing for a long while is a game that hangs.
@@ -239,6 +241,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             // A player's pause before the next action: a frame to a couple of seconds.
             advance(double(rng_() % 120 + 1) / 60.0);
         }
+        follow_game_scene();
         if (QString wrong = check_invariants(); !wrong.isEmpty()) {
             out.failure = wrong;
             break;

@@ -51,7 +51,7 @@ public:
         double game_time = 0;
     };
 
-    // One whole game from a new run, with everything chosen from `seed`.
+    // One whole game from the program's start, with everything chosen from `seed`.
     Outcome play(uint64_t seed, int max_steps, double max_game_time);
     const std::deque<QString>& last_actions() const { return log_; }
 
@@ -61,6 +61,7 @@ protected:
 
 private:
     bool start_game();
+    void follow_game_scene();
     std::vector<Action> actions();
     void add_card_actions(core::Card* card, std::vector<Action>& out);
     QString check_invariants();
@@ -69,6 +70,7 @@ private:
 
     std::mt19937_64 rng_;
     core::Global* global_ = nullptr;
+    engine::Node* game_ = nullptr;
     Census census_;
     std::deque<QString> log_;
     QStringList warnings_;
