@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t LOG_KEPT = 50;
 constexpr double MAX_IDLE = 60.0;
+constexpr int MAX_RESTARTS = 5;
 // Controls other than buttons that a click means something on.
 const char* const CLICKABLE[] = {"frontend::Title", "board::InventorySlot", "board::StatBox",
                                  "core::ScrollPopup", "core::TextPopup"};
@@ -57,6 +58,13 @@ void Census::take(engine::Node* root) {
     walk(root, [this](engine::Node* n) {
         if (auto* c = qobject_cast<core::Card*>(n)) cards_.push_back({c, c->title});
     });
+}
+
+QStringList Census::titles() const {
+    QStringList out;
+    for (const Entry& e : cards_) out << e.title;
+    out.sort();
+    return out;
 }
 
 QStringList Census::check(engine::Node* root) const {
@@ -110,12 +118,45 @@ bool BotWorld::start_game() {
 }
 
 // A new game scene (a new game, or a run rebuilt from a save) starts a new count of the cards.
-void BotWorld::follow_game_scene() {
+QString BotWorld::follow_game_scene() {
     engine::Node* game = global_ ? global_->get_game() : nullptr;
-    if (game == game_) return;
+    if (game == game_) return {};
     game_ = game;
     census_.take(root());
     note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
+    // A run rebuilt from the save holds the cards the saved run held.
+    if (!game || saved_titles_.isEmpty() || !log_contains(QStringLiteral("Continue"))) return {};
+    const QStringList now = census_.titles();
+    QStringList wrong;
+    if (now != saved_titles_) {
+        QStringList lost = saved_titles_, added = now;
+        for (const QString& t : now) lost.removeOne(t);
+        for (const QString& t : saved_titles_) added.removeOne(t);
+        wrong << QStringLiteral("the continued run lost %1 and gained %2 cards: lost [%3], gained [%4]")
+                     .arg(lost.size())
+                     .arg(added.size())
+                     .arg(lost.join(QStringLiteral(", ")), added.join(QStringLiteral(", ")));
+    }
+    saved_titles_.clear();
+    return wrong.join(QLatin1Char('\n'));
+}
+
+bool BotWorld::log_contains(const QString& word) const {
+    return std::any_of(log_.begin(), log_.end(), [&](const QString& a) { return a.contains(word); });
+}
+
+// The program quit (Exit Game, Save & Quit): it is started again on the same user folder, as a
+// player would, and a save it left can be continued.
+bool BotWorld::restart() {
+    const bool saved = game_ && !log_.empty() && log_.back().contains(QStringLiteral("Save & Quit"));
+    saved_titles_ = saved ? census_.titles() : QStringList();
+    for (engine::Node* n : std::vector<engine::Node*>(root()->get_children())) n->free();
+    global_ = nullptr;
+    game_ = nullptr;
+    advance(1.0 / 60);
+    ++restarts_;
+    note(QStringLiteral("program quit: starting it again"));
+    return start_game();
 }
 
 void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
@@ -223,7 +264,17 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             out.failure = QStringLiteral("the game did not end within %1 s of game time").arg(max_game_time);
             break;
         }
-        follow_game_scene();
+        if (global_ && global_->is_quit_requested()) {
+            if (restarts_ >= MAX_RESTARTS) break;
+            if (!restart()) {
+                out.failure = QStringLiteral("the program could not be started again");
+                break;
+            }
+        }
+        if (QString wrong = follow_game_scene(); !wrong.isEmpty()) {
+            out.failure = wrong;
+            break;
+        }
         std::vector<Action> offered = actions();
         if (offered.empty()) {
             // A screen that offers nothing for a long while is a game that hangs.
@@ -241,8 +292,9 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             // A player's pause before the next action: a frame to a couple of seconds.
             advance(double(rng_() % 120 + 1) / 60.0);
         }
-        follow_game_scene();
-        if (QString wrong = check_invariants(); !wrong.isEmpty()) {
+        QString wrong = follow_game_scene();
+        if (wrong.isEmpty()) wrong = check_invariants();
+        if (!wrong.isEmpty()) {
             out.failure = wrong;
             break;
         }

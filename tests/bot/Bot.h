@@ -33,6 +33,7 @@ public:
     // Lines describing what is wrong now (empty: all well).
     QStringList check(engine::Node* root) const;
     int size() const { return int(cards_.size()); }
+    QStringList titles() const;  // sorted
 
 private:
     struct Entry {
@@ -61,7 +62,9 @@ protected:
 
 private:
     bool start_game();
-    void follow_game_scene();
+    QString follow_game_scene();
+    bool restart();
+    bool log_contains(const QString& word) const;
     std::vector<Action> actions();
     void add_card_actions(core::Card* card, std::vector<Action>& out);
     QString check_invariants();
@@ -71,6 +74,8 @@ private:
     std::mt19937_64 rng_;
     core::Global* global_ = nullptr;
     engine::Node* game_ = nullptr;
+    QStringList saved_titles_;  // the cards of the run the program quit with
+    int restarts_ = 0;
     Census census_;
     std::deque<QString> log_;
     QStringList warnings_;
