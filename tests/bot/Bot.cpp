@@ -164,6 +164,13 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
     out.push_back({QStringLiteral("click %1").arg(describe(card)), [this, c] {
                        if (c) click(c);
                    }});
+    out.push_back({QStringLiteral("double-click %1").arg(describe(card)), [this, c] {
+                       if (c) click(c);
+                       if (c) click(c);
+                   }});
+    out.push_back({QStringLiteral("long-press %1").arg(describe(card)), [this, c] {
+                       if (c) long_press(c);
+                   }});
     engine::Area* area = card->area2D();
     if (!card->draggable || !area || area->get_collision_mask() == 0) return;
     walk(root(), [&](engine::Node* n) {
@@ -181,7 +188,8 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
 }
 
 std::vector<Action> BotWorld::actions() {
-    std::vector<Action> out;
+    // The menu key is always at hand.
+    std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }}};
     walk(root(), [&](engine::Node* n) {
         if (auto* card = qobject_cast<core::Card*>(n)) {
             if (shown(card) && !card->is_busy && SCREEN.contains(center_of(card)))
@@ -198,6 +206,11 @@ std::vector<Action> BotWorld::actions() {
         }
         if (!SCREEN.contains(b->get_global_rect().center())) return;
         const QPointer<engine::Control> target(b);
+        if (n->inherits("board::StatBox"))
+            out.push_back({QStringLiteral("double-click %1").arg(describe(b)), [this, target] {
+                               if (target) click(target);
+                               if (target) click(target);
+                           }});
         out.push_back({QStringLiteral("click %1").arg(describe(b)), [this, target] {
                            if (target) click(target);
                        }});
@@ -276,7 +289,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             break;
         }
         std::vector<Action> offered = actions();
-        if (offered.empty()) {
+        if (offered.size() <= 1) {
             // A screen that offers nothing for a long while is a game that hangs.
             if (tree().game_time() - idle_since > MAX_IDLE) {
                 out.failure = QStringLiteral("nothing to act on for %1 s of game time").arg(MAX_IDLE);
@@ -284,6 +297,10 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             }
             note(QStringLiteral("nothing to do: wait"));
             advance(0.5);
+            if (!offered.empty() && rng_() % 20 == 0) {
+                note(offered.front().what);
+                offered.front().act();
+            }
         } else {
             idle_since = tree().game_time();
             Action& a = offered[rng_() % offered.size()];
