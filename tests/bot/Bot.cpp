@@ -5,12 +5,15 @@
 #include <cstdlib>
 
 #include "core/Card.h"
+#include "core/Game.h"
 #include "core/Global.h"
 #include "engine/Area.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasItem.h"
 #include "engine/Random.h"
+#include "engine/SceneRegistry.h"
+#include "engine/Task.h"
 
 namespace bot {
 namespace {
@@ -154,6 +157,7 @@ bool BotWorld::restart() {
     global_ = nullptr;
     game_ = nullptr;
     advance(1.0 / 60);
+    census_.take(root());  // the quit program's cards went with it
     ++restarts_;
     note(QStringLiteral("program quit: starting it again"));
     return start_game();
@@ -187,9 +191,33 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
     });
 }
 
+// Hero selection has only its difficulty switch so far: its start is played for it, with a party
+// of one to four of the heroes the game scene offers, and the board a new run gets.
+void BotWorld::start_run_for_hero_selection() {
+    auto* game = global_ ? qobject_cast<core::Game*>(global_->get_game()) : nullptr;
+    engine::Node* select = root()->get_node_or_null(QStringLiteral("HeroSelect"));
+    if (!game || !select) return;
+    std::vector<engine::Node*> pool = game->avail_heroes();
+    std::shuffle(pool.begin(), pool.end(), rng_);
+    const size_t size = std::min(pool.size(), size_t(1 + rng_() % 4));
+    for (size_t i = 0; i < size; ++i) {
+        const engine::Task<> adding = global_->add_hero(pool[i], false);
+        run_until([&] { return !adding.is_pending(); }, 5.0);
+    }
+    select->free();
+    engine::Node* board = engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard"));
+    if (!board) return;
+    board->set_name(QStringLiteral("GameBoard"));
+    root()->add_child(board);
+    note(QStringLiteral("a run of %1 heroes on difficulty %2").arg(size).arg(global_->difficulty));
+}
+
 std::vector<Action> BotWorld::actions() {
     // The menu key is always at hand.
     std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }}};
+    if (root()->get_node_or_null(QStringLiteral("HeroSelect")))
+        out.push_back({QStringLiteral("start the run from hero selection"),
+                       [this] { start_run_for_hero_selection(); }});
     walk(root(), [&](engine::Node* n) {
         if (auto* card = qobject_cast<core::Card*>(n)) {
             if (shown(card) && !card->is_busy && SCREEN.contains(center_of(card)))

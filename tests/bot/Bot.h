@@ -62,6 +62,7 @@ protected:
 
 private:
     bool start_game();
+    void start_run_for_hero_selection();
     QString follow_game_scene();
     bool restart();
     bool log_contains(const QString& word) const;
