@@ -739,24 +739,9 @@ void Monster::announce_empty_deck() {
 
 engine::Task<> Monster::deal_loot(Hero* hero, engine::Node* card) {
     core::Global* g = global();
-    const QPointer<Hero> taker(hero);
-    const QPointer<engine::Node> guard(card);
-    if (!g || !taker || !guard) co_return;
-    static bool told = false;
-    if (!told) {
-        // The party flow's draw_loot deals a card with its record and re-announcement; this build has
-        // none yet, so the card flies to the hero and is added directly.
-        engine::Log::print(
-            QStringLiteral("draw_loot is not in this build: monster loot goes straight to the hero"));
-        told = true;
-    }
-    if (g->active_hero != taker->num) co_await g->change_active_hero(taker->num);
-    if (!taker || !guard) co_return;
-    if (auto* l = qobject_cast<loot::Loot*>(card)) {
-        co_await l->draw_card_to_hero();
-        if (!taker || !guard) co_return;
-    }
-    co_await taker->add_to_inventory(card, false, true);
+    if (!g || !hero || !card) co_return;
+    // The party flow deals it: the flight, the game record's count and the hero's re-announcement.
+    co_await g->draw_loot(hero, card);
 }
 
 engine::Task<> Monster::divide_loot() {
