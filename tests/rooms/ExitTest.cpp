@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QPointer>
 
 #include "board/DungeonMap.h"
@@ -379,6 +381,10 @@ struct LakeCase {
     int damage;
 };
 
+void PrintTo(const LakeCase& c, std::ostream* os) {
+    *os << (c.card.isEmpty() ? "roll " + std::to_string(c.face) : c.card.toStdString());
+}
+
 class ExitLake : public ExitWorld, public ::testing::WithParamInterface<LakeCase> {};
 
 TEST_P(ExitLake, TheExitLakeDealsTheRollLessOneAndTakesAnyCardButASkill) {
@@ -423,7 +429,14 @@ TEST_P(ExitLake, TheExitLakeDealsTheRollLessOneAndTakesAnyCardButASkill) {
 
 INSTANTIATE_TEST_SUITE_P(Crossings, ExitLake,
                          ::testing::Values(LakeCase{1, {}, 0}, LakeCase{6, {}, 5},
-                                           LakeCase{0, "Flying Carpet", 0}, LakeCase{0, "Torch", 0}));
+                                           LakeCase{0, "Flying Carpet", 0}, LakeCase{0, "Torch", 0}),
+                         // Named by what crosses, so that the test names stay the same from run to run.
+                         [](const ::testing::TestParamInfo<LakeCase>& info) {
+                             if (info.param.card.isEmpty()) return "Roll" + std::to_string(info.param.face);
+                             std::string name = info.param.card.toStdString();
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 }  // namespace
 
