@@ -52,14 +52,20 @@ TEST_F(ArmorHenchmenTest, ArmourTakesItsValueOffTheBlowAndAtZeroTheBlowIsAccepte
         activate(0);
         const int health = party[0]->health;
         engine::Task<> t;
-        heroes::DamageTokenBase* token = pending(party[0], amount, true, t);
+        // Held weakly: a blow taken down to 0 is accepted at once and its token goes.
+        const QPointer<heroes::DamageTokenBase> token = pending(party[0], amount, true, t);
         ASSERT_NE(token, nullptr);
         drag_onto(mail, token);
         advance(0.1);
         EXPECT_EQ(mail->get_parent(), static_cast<engine::Node*>(game->discard()));
-        EXPECT_EQ(token->get_amount(), left);
-        EXPECT_EQ(token->accepted, left == 0);
-        if (left > 0) click(token);
+        if (left > 0) {
+            ASSERT_NE(token, nullptr);
+            EXPECT_EQ(token->get_amount(), left);
+            EXPECT_FALSE(token->accepted);
+            click(token);
+        } else {
+            EXPECT_TRUE(!token || token->accepted);
+        }
         ASSERT_TRUE(run_until([&] { return t.is_done(); }, 5.0));
         EXPECT_EQ(party[0]->health, health - left);
         party[0]->health = health;
