@@ -27,10 +27,7 @@ class CampaignQuestTest : public testing_support::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
+        global = testing_support::start_global(root());
         hub = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Campaign/Game")));
         ASSERT_NE(hub, nullptr);
         global->add_child(hub);

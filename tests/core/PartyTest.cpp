@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/Party.h"
+#include "support/RunInPlay.h"
 #include "support/World.h"
 
 namespace {
@@ -18,10 +19,7 @@ class PartyTest : public testing_support::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
+        global = testing_support::start_global(root());
         listener = add<ActiveListener>(root(), "Listener");
         listener->add_to_group("update_active_hero");
         room_a = add<engine::Node>(root(), "RoomA");

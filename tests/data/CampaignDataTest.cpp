@@ -30,10 +30,7 @@ class CampaignDataTest : public testing_support::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
+        global = testing_support::start_global(root());
     }
     core::Game* deal(const QString& path) {
         auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(path));

@@ -10,6 +10,7 @@
 #include "heroes/DieSphere.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroChecks.h"
+#include "support/RunInPlay.h"
 
 using heroes::Dice;
 
@@ -62,10 +63,7 @@ TEST_F(DiceLook, FacesOutcomesAndATumble) {
 using HeroDiceLook = testing_support::DrawWorld;
 
 TEST_F(HeroDiceLook, HeroCheckDieStandsOnTheFigure) {
-    auto* global = new core::Global;
-    global->initialized = true;
-    root()->add_child(global);
-    global->initialized = false;
+    auto* global = testing_support::start_global(root());
     auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
     ASSERT_NE(game, nullptr);
     global->add_child(game);

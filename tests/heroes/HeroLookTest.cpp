@@ -16,6 +16,7 @@
 #include "heroes/HeroEffect.h"
 #include "scoring/PlayerData.h"
 #include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
 
 using heroes::Hero;
 
@@ -39,10 +40,7 @@ class HeroLook : public testing_support::DrawWorld {
 protected:
     void SetUp() override {
         DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
+        global = testing_support::start_global(root());
         auto* game =
             qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
         ASSERT_NE(game, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/SceneRegistry.h"
 #include "heroes/Monster.h"
 #include "support/DrawWorld.h"
+#include "support/RunInPlay.h"
 
 using heroes::Monster;
 
@@ -19,14 +20,8 @@ class MonsterLook : public testing_support::DrawWorld {
 protected:
     void SetUp() override {
         DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
+        game = testing_support::start_run(root(), global);
         ASSERT_NE(game, nullptr);
-        global->add_child(game);
-        global->move_child(game, 0);
     }
     // One card of each distinct monster in a level's deck, in deck order.
     QList<Monster*> distinct(int level) {

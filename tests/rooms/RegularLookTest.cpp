@@ -16,30 +16,13 @@
 #include "heroes/Hero.h"
 #include "heroes/HeroChecks.h"
 #include "rooms/Room.h"
+#include "rooms/RoomLookFixture.h"
 #include "support/DrawWorld.h"
 #include "support/RunInPlay.h"
 
 namespace {
 
-class RegularLook : public testing_support::DrawWorld {
-protected:
-    void SetUp() override {
-        DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        board = add<engine::CanvasItem>(root(), "GameBoard");
-        auto* ground = new engine::Sprite(solid(QColor(0x3a, 0x2e, 0x22), QSizeF(1920, 1080)));
-        ground->set_centered(false);
-        board->add_child(ground);
-        panel = add<engine::CanvasItem>(board, "DungeonMap");
-        panel->set_scale(QPointF(0.75, 0.75));
-    }
-    core::Global* global = nullptr;
-    engine::CanvasItem* board = nullptr;
-    engine::CanvasItem* panel = nullptr;
-};
+using RegularLook = room_fixtures::RoomLookWorld;
 
 TEST_F(RegularLook, EachRoomShowsItsOwnArtUnderItsTitle) {
     const char* names[] = {"AlchemistLab", "BatSwarm",     "CaveIn",           "CombatTraining",
@@ -90,14 +73,9 @@ class RegularPlayLook : public testing_support::DrawWorld {};
 // A party walks into a map room, turns up its card and starts its check; then the golem's fight
 // opens on the board. Pictures of the map, the room in its check and the fight.
 TEST_F(RegularPlayLook, TheMapARoomInItsCheckAndTheGolemsFight) {
-    auto* g = new core::Global;
-    g->initialized = true;
-    root()->add_child(g);
-    g->initialized = false;
-    auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance("Global/Game"));
+    core::Global* g = nullptr;
+    core::Game* game = testing_support::start_run(root(), g);
     ASSERT_NE(game, nullptr);
-    g->add_child(game);
-    g->move_child(game, 0);
     for (const char* id : {"Crusader", "Rogue"}) {
         heroes::Hero* h = testing_support::dealt_hero(game, QLatin1String(id));
         ASSERT_NE(h, nullptr);
@@ -154,7 +132,8 @@ TEST_F(RegularPlayLook, TheMapARoomInItsCheckAndTheGolemsFight) {
     click(room->right_button());
     ASSERT_TRUE(run_until([&] {
         for (const QPointer<engine::Node>& h : g->Heroes)
-            if (auto* hero = qobject_cast<heroes::Hero*>(h.data()); hero && heroes::HeroChecks::pending_d10(*hero))
+            if (auto* hero = qobject_cast<heroes::Hero*>(h.data());
+                hero && heroes::HeroChecks::pending_d10(*hero))
                 return true;
         return false;
     }));

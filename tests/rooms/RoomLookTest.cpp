@@ -4,25 +4,15 @@
 #include "engine/Button.h"
 #include "engine/Sprite.h"
 #include "rooms/Room.h"
+#include "rooms/RoomLookFixture.h"
 #include "support/DrawWorld.h"
 
 namespace {
 
-class RoomLook : public testing_support::DrawWorld {
+class RoomLook : public room_fixtures::RoomLookWorld {
 protected:
     void SetUp() override {
-        DrawWorld::SetUp();
-        global = new core::Global;
-        global->initialized = true;
-        root()->add_child(global);
-        global->initialized = false;
-        board = add<engine::CanvasItem>(root(), "GameBoard");
-        // A dark parchment stand-in for the map under the panel.
-        auto* ground = new engine::Sprite(solid(QColor(0x3a, 0x2e, 0x22), QSizeF(1920, 1080)));
-        ground->set_centered(false);
-        board->add_child(ground);
-        panel = add<engine::CanvasItem>(board, "DungeonMap");
-        panel->set_scale(QPointF(0.75, 0.75));
+        RoomLookWorld::SetUp();
         map = new engine::Sprite(solid(QColor(0x8a, 0x74, 0x50), QSizeF(1600, 1000)));
         map->set_name("Map");
         map->set_centered(false);
@@ -41,9 +31,6 @@ protected:
         const QPointF c = room->get_global_transform().map(QPointF(562, 562));
         return img.pixelColor(c.toPoint());
     }
-    core::Global* global = nullptr;
-    engine::CanvasItem* board = nullptr;
-    engine::CanvasItem* panel = nullptr;
     rooms::Room* room = nullptr;
     engine::Sprite* map = nullptr;
 };

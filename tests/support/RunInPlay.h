@@ -11,13 +11,19 @@
 
 namespace testing_support {
 
-// The global object, its start-up stopped before the background loads, with a freshly dealt game
-// scene as its first child. Returns the game scene, or null when it cannot be built.
-inline core::Game* start_run(engine::Node* root, core::Global*& global) {
-    global = new core::Global;
+// The global object under the root, its start-up stopped before the background loads.
+inline core::Global* start_global(engine::Node* root) {
+    auto* global = new core::Global;
     global->initialized = true;
     root->add_child(global);
     global->initialized = false;
+    return global;
+}
+
+// The global object as above, with a freshly dealt game scene as its first child. Returns the game
+// scene, or null when it cannot be built.
+inline core::Game* start_run(engine::Node* root, core::Global*& global) {
+    global = start_global(root);
     auto* game = qobject_cast<core::Game*>(engine::SceneRegistry::instance(QStringLiteral("Global/Game")));
     if (!game) return nullptr;
     global->add_child(game);
