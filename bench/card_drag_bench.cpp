@@ -5,6 +5,8 @@
 // median and 99th percentile of the frame time (wall clock and the drawing thread's CPU).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <algorithm>
@@ -122,7 +124,8 @@ void BM_DragOneCardAcrossTheBoard(benchmark::State& state) {
         const double c0 = thread_cpu_ms();
         board.step();
         cpu.push_back(thread_cpu_ms() - c0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         lit += board.dragged->is_highlighted();
     }
     const auto at = [](std::vector<double>& v, double q) {
@@ -142,12 +145,7 @@ BENCHMARK(BM_DragOneCardAcrossTheBoard)->Iterations(1200)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }
 
 #include "card_drag_bench.moc"

@@ -4,6 +4,8 @@
 // time per fight, setting up the run excluded.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <memory>
@@ -110,10 +112,5 @@ void BM_ThreeRoundFight(benchmark::State& state) {
 BENCHMARK(BM_ThreeRoundFight)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }

@@ -3,6 +3,8 @@
 // game's die widget rolling again and again over the board (buttons, outcome halo and its sparks).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -92,9 +94,7 @@ void BM_RollingDieFrame(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(0.99 * double(ms.size())))];
+    bench::report_frames(state, ms);
 }
 
 }  // namespace
@@ -111,10 +111,5 @@ BENCHMARK(BM_D10)->Arg(160)->Arg(200)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_D10_painter)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }

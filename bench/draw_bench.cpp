@@ -6,6 +6,8 @@
 // there, beside the same frame drawn whole.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QQuaternion>
@@ -206,10 +208,5 @@ BENCHMARK(BM_BoardFrameFastTurning)->Iterations(frames(1200))->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }

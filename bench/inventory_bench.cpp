@@ -3,6 +3,8 @@
 // a slot is expanded or collapsed. Prints the median and 99th percentile of a frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <algorithm>
@@ -71,9 +73,7 @@ void BM_InventoryLayout40(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(0.99 * double(ms.size())))];
+    bench::report_frames(state, ms);
 }
 
 BENCHMARK(BM_InventoryLayout40)->Iterations(480)->Unit(benchmark::kMillisecond);
@@ -81,10 +81,5 @@ BENCHMARK(BM_InventoryLayout40)->Iterations(480)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }

@@ -3,6 +3,8 @@
 // while the rooms fade in and out as the party moves on. Prints the median and 99th percentile.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -64,9 +66,7 @@ struct MapBoard {
 };
 
 void report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(0.99 * double(ms.size())))];
+    bench::report_frames(state, ms);
 }
 
 void run(benchmark::State& state, const char* scene, bool moving_on) {
@@ -98,10 +98,5 @@ BENCHMARK(BM_MapWalkWhileRoomsFade)->Iterations(600)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }
