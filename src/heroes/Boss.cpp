@@ -35,7 +35,7 @@ const QString DAMAGED = QStringLiteral("Damaged");
 
 // Where the parts lie on the landscape card.
 const QRectF TITLE_BOX(80, 22, 1000, 64);
-const QRectF WEAKNESS_BOX(280, 84, 600, 40);
+const QRectF WEAKNESS_BOX(176, 562, 250, 96);
 const QPointF HEALTH_AT(58, 548);
 const QPointF AV_AT(880, 548);
 const QPointF DMG_AT(994, 548);

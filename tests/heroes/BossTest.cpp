@@ -317,3 +317,67 @@ TEST(DoppelgangerStrike, TheStrikeMomentFallsBackWithoutItsKey) {
 }
 
 }  // namespace
+
+namespace {
+
+using combat_fixtures::CombatLookWorld;
+
+class BossLook : public CombatLookWorld {
+protected:
+    Boss* open(const QString& path) {
+        auto* b = qobject_cast<Boss*>(engine::SceneRegistry::instance(path));
+        EXPECT_NE(b, nullptr) << path.toStdString();
+        if (!b) return nullptr;
+        combat = qobject_cast<Combat*>(global->new_combat());
+        combat->add_boss(b);
+        QObject::connect(combat, &Combat::on_Combat_ended, combat, [this] { ++ended; });
+        combat->resolve_combat();
+        return b;
+    }
+};
+
+// Each form fills the fight's backdrop, its figure drawn over its painted card.
+TEST_F(BossLook, EachFormOnTheCombatScreen) {
+    auto party = make_group({"Crusader"});
+    party[0]->place_hero(QPointF(1760, 600));
+    for (const char* name : {"SazithelKnightBoss", "SazithelPantherBoss", "SazithelPhoenixBoss"}) {
+        Boss* boss = open(QStringLiteral("Global/Bosses/") + QLatin1String(name));
+        ASSERT_NE(boss, nullptr);
+        ASSERT_TRUE(reach(Combat::Phase::Targeting));
+        advance(1.6);  // mid-breath
+        const QRectF screen(combat->get_global_position(), combat->get_size());
+        const QRectF card(boss->get_global_position(), boss->get_size());
+        EXPECT_TRUE(screen.contains(card)) << name;
+        const QImage img = render();
+        keep(img, QStringLiteral("boss_%1").arg(QLatin1String(name)));
+        // The figure stands in the middle of the card, over the dark backdrop.
+        const QRect middle = QRectF(card.center() - QPointF(150, 200), QSizeF(300, 300)).toRect();
+        EXPECT_GT(count_not(img, middle, QColor(0, 0, 0), 60), 300 * 300 / 4) << name;
+        combat->free();
+        advance(0.1);
+    }
+}
+
+// Half-way through the chain's cross-fade both forms show through each other.
+TEST_F(BossLook, TheChainsCrossFade) {
+    auto party = make_group({"Crusader"});
+    party[0]->place_hero(QPointF(1760, 600));
+    core::Deck* deck = game->boss_deck();
+    for (engine::Node* c : std::vector<engine::Node*>(deck->get_children())) c->free();
+    auto* panther = qobject_cast<Boss*>(engine::SceneRegistry::instance(PANTHER));
+    ASSERT_NE(panther, nullptr);
+    deck->add_child(panther);
+    Boss* knight = open(KNIGHT);
+    ASSERT_NE(knight, nullptr);
+    knight->health = 1;
+    knight->base_attack = 0;
+    target(knight);
+    roll(party[0], 5);
+    ASSERT_TRUE(run_until([&] { return combat->monsters().contains(panther); }, 40.0));
+    advance(Boss::DURATION / 2);
+    EXPECT_NEAR(alpha(knight), 0.5, 0.05);
+    EXPECT_NEAR(alpha(panther), 0.5, 0.05);
+    keep(render(), QStringLiteral("boss_chain_crossfade"));
+}
+
+}  // namespace

@@ -182,7 +182,7 @@ PHOENIX = dict(
     id='phoenix', title='Sazithel, Phoenix Reborn',
     ground=('#5a1e0a', '#120402'), glow='#ffd23a',
     parts=[
-        P('Body', '', [0, -300], 160, 260, [80, 130], ph_body),
+        P('Body', '', [0, -330], 160, 260, [80, 130], ph_body),
         P('Tail', 'Body', [0, 110], 200, 240, [100, 10], ph_tail, behind=True),
         P('WingL', 'Body', [-40, -60], 360, 240, [350, 210], lambda d: ph_wing(d, False), behind=True),
         P('WingR', 'Body', [40, -60], 360, 240, [10, 210], lambda d: ph_wing(d, True), behind=True),
