@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneRegistry.h"
+#include "engine/SceneTree.h"
 #include "engine/Storage.h"
 #include "engine/SubViewport.h"
 #include "heroes/Animated.h"
@@ -56,6 +57,8 @@ QObject* Doppleganger::anim_player_object() const {
 }
 
 void Doppleganger::_enter_tree() {
+    if (!copied_ && !hero_ && get_tree() && get_parent() != get_tree()->root())
+        engine::Log::error(QStringLiteral("%1: no hero to copy; it fights with its own numbers").arg(title));
     if (hero_ && !copied_) copy_hero();
     Monster::_enter_tree();
 }
