@@ -381,3 +381,30 @@ TEST_F(BossLook, TheChainsCrossFade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copy stands in its hallway on the card, in the hero's own stance.
+TEST_F(BossLook, TheDoppelgangerInAFight) {
+    auto party = make_group({"Crusader"});
+    party[0]->place_hero(QPointF(1760, 600));
+    auto* copy = qobject_cast<heroes::Doppleganger*>(
+        engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/Doppleganger")));
+    ASSERT_NE(copy, nullptr);
+    copy->setProperty("hero", QVariant::fromValue<QObject*>(party[0]));
+    game->monster_deck(1)->add_child(copy);
+    open_fight({copy});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_TRUE(run_until([&] { return !copy->is_busy; }));
+    advance(0.5);
+    const QImage img = render();
+    keep(img, QStringLiteral("doppleganger"));
+    auto* figure = qobject_cast<engine::CanvasItem*>(
+        copy->get_node_or_null(QStringLiteral("CardFace/Hallway/AnimPos/Offset/Rendered")));
+    ASSERT_NE(figure, nullptr);
+    const QRectF card(copy->get_global_position(), copy->get_size() * copy->get_scale().x());
+    const QPointF feet = figure->get_parent()->property("global_position").toPointF();
+    EXPECT_TRUE(card.contains(feet));
+}
+
+}  // namespace
