@@ -208,6 +208,39 @@ TEST_F(BossTest, TheNextBossWaitsBehindTheSummonedMonsters) {
     EXPECT_TRUE(picked());
 }
 
+// A boss strikes and flinches with its animations: the roar at attack_start, the swing after the
+// sound's latency, the flinch 0.2 s after the blow, and back to "Idle" after each.
+TEST_F(BossTest, ABossStrikesAndFlinchesWithItsAnimations) {
+    Boss* knight = form(KNIGHT);
+    ASSERT_NE(knight, nullptr);
+    board->add_child(knight);
+    global->AUDIO_LATENCY = 0.1;
+    engine::AnimationPlayer* player = knight->animPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("Idle"));
+    QMap<QString, double> at;
+    const double t0 = tree().game_time();
+    QObject::connect(player, &engine::AnimationPlayer::animation_started, knight,
+                     [&](const QString& name) { at.insert(name, tree().game_time() - t0); });
+    auto* roar = qobject_cast<engine::AudioPlayer*>(knight->get_node_or_null(QStringLiteral("AttackSound")));
+    ASSERT_NE(roar, nullptr);
+    QObject::connect(roar, &engine::AudioPlayer::started, knight,
+                     [&] { at.insert(QStringLiteral("sound"), tree().game_time() - t0); });
+    knight->monster_attack();
+    ASSERT_TRUE(run_until([&] { return at.contains("Idle") && at.contains("sound"); }));
+    const double frame = 1.0 / 60 + 1e-9;
+    EXPECT_NEAR(at.value("sound"), knight->attack_start, frame);
+    EXPECT_NEAR(at.value("Attack"), 0.1, frame);
+    EXPECT_GT(at.value("Idle"), at.value("Attack"));
+
+    at.clear();
+    const double t1 = tree().game_time();
+    const engine::Task<> flinch = knight->bounce_card();
+    ASSERT_TRUE(run_until([&] { return !flinch.is_pending(); }));
+    EXPECT_NEAR(at.value("Damaged") - (t1 - t0), 0.2, frame);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("Idle"));
+}
+
 class DoppelgangerTest : public CombatWorld {
 protected:
     heroes::Doppleganger* copy_of(Hero* hero) {
