@@ -154,6 +154,8 @@ TEST_F(LootData, WeaponsCarryOneAbilityTheTargetsTheirUsesNeedAndKnownNumbers) {
         for (const QString& a : abilities)
             if (card->is_in_group(a)) own << a;
         ASSERT_EQ(own.size(), 1);
+        // The face tells which heroes it arms.
+        EXPECT_TRUE(card->rules.toLower().contains(own.front() + " weapon")) << card->rules.toStdString();
         if (decks.value("LootDeck").contains({path, copies})) dealt[own.front()] += copies;
         if (!card->get_use_sound().isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(
