@@ -129,8 +129,9 @@ bool InertWeapon::use_on_Room(engine::Node*, bool check) {
 bool InertWeapon::use_on_Monster(engine::Node*, bool check) {
     return refuse(this, check);
 }
-bool InertWeapon::use_on_LootSlot(engine::Node*, bool check) {
-    return refuse(this, check);
+bool InertWeapon::use_on_LootSlot(engine::Node* slot, bool check) {
+    // Giving it up to a toll is no use of it; a toll that asks for a weapon must be payable with it.
+    return Weapon::use_on_LootSlot(slot, check);
 }
 
 // ---- Book of Spells ----

@@ -42,7 +42,7 @@ public:
 };
 
 // A weapon only for weapon damage: it has no use anywhere. While it is offered it can still be
-// taken.
+// taken, and a toll can still take it.
 class InertWeapon : public Weapon {
     Q_OBJECT
 public:

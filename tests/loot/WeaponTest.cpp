@@ -14,6 +14,7 @@
 #include "loot/LootFixture.h"
 #include "loot/Weapons.h"
 #include "scoring/GameScore.h"
+#include "scoring/GameStats.h"
 
 using heroes::Hero;
 using heroes::Monster;
@@ -196,6 +197,16 @@ TEST_F(WeaponTest, LuckTurnsIntoABlowAndTheCardStays) {
     EXPECT_EQ(luck->get_parent(), party[0]->inventory());
     EXPECT_EQ(party[0]->luck, 0);
     EXPECT_EQ(m->health, 2);
+    const engine::Value& record = game->game_stats()->data;
+    EXPECT_EQ(record.value("level")
+                  .value(global->dungeon_level)
+                  .value("heroes")
+                  .value(party[0]->get_name())
+                  .value("luck")
+                  .value("damage")
+                  .to_int(),
+              1)
+        << record.to_text().toStdString();
     // Without luck it is refused.
     EXPECT_FALSE(luck->use_on_Monster(m, true));
     drag_onto(luck, m);
@@ -339,7 +350,8 @@ TEST_F(WeaponTest, TheMonksGauntletHasNoUseAnywhere) {
     EXPECT_FALSE(fist->use_on_HeroSlot(panel->hero_slot(), true));
     EXPECT_FALSE(fist->use_on_HeroTab(panel->tab(1), true));
     EXPECT_FALSE(fist->use_on_Inventory(bar, true));
-    EXPECT_FALSE(fist->use_on_LootSlot(bar, true));
+    // A toll that asks for a weapon can still be paid with it.
+    EXPECT_TRUE(fist->use_on_LootSlot(bar, true));
     EXPECT_FALSE(fist->has_use_method("use_on_Damage"));
     activate(0);
     drag_onto(fist, m);
