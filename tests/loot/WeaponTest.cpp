@@ -242,22 +242,30 @@ TEST_F(WeaponTest, TheWandStrikesEveryMonsterOfTheFightOnceWhereverItIsUsed) {
     EXPECT_FALSE(wand->use_on_HeroSlot(panel->hero_slot(), true));
 }
 
-TEST_F(WeaponTest, AnOfferedWandIsTakenNotUsed) {
+TEST_F(WeaponTest, AnOfferedWandOrBookIsTakenNotUsed) {
     Monster* m = monster(3);
     fight(m, 0);
-    auto* owner = add<loot_fixture::Owner>(board, "Display");
-    auto* wand = card("Global/Loot/WandOfLightning", owner);
-    wand->set_scale(QPointF(0.3, 0.3));
-    wand->set_position(QPointF(400, 300));
-    wand->set_idle_position(QPointF(400, 300));
-    core::show_card(wand);
-    wand->area2D()->set_collision_mask(core::UseBit::HeroSlot | core::UseBit::HeroTab |
-                                       core::UseBit::Inventory);
-    drag_onto(wand, panel->hero_slot());
-    settle(2.0);
-    EXPECT_EQ(wand->get_parent(), party[0]->inventory());
-    EXPECT_EQ(m->health, 3);
-    EXPECT_TRUE(owner->told.contains("HeroSlot"));
+    // A scroll the book could fetch, were it used.
+    loot::Loot* scroll = probe(discard(), "Light Scroll", {"Scroll"}, "Scroll");
+    core::hide_card(scroll);
+    for (const char* path : {"Global/Loot/WandOfLightning", "Global/Loot/BookOfSpells"}) {
+        SCOPED_TRACE(path);
+        auto* owner = add<loot_fixture::Owner>(board, "Display");
+        auto* offered = card(path, owner);
+        offered->set_scale(QPointF(0.3, 0.3));
+        offered->set_position(QPointF(400, 300));
+        offered->set_idle_position(QPointF(400, 300));
+        core::show_card(offered);
+        offered->area2D()->set_collision_mask(core::UseBit::HeroSlot | core::UseBit::HeroTab |
+                                              core::UseBit::Inventory);
+        drag_onto(offered, panel->hero_slot());
+        settle(2.0);
+        EXPECT_EQ(offered->get_parent(), party[0]->inventory());
+        EXPECT_EQ(m->health, 3);
+        EXPECT_TRUE(owner->told.contains("HeroSlot"));
+        EXPECT_EQ(scroll->get_parent(), discard());
+        owner->free();
+    }
 }
 
 TEST_F(WeaponTest, TheHornKillsAtOnceScoresAndCreditsTheLivingHeroes) {
