@@ -33,12 +33,14 @@ TEST_F(AbilityLook, EveryIconOutAndLit) {
                      {{196, 14}, 0.45, false},
                      {{196, 62}, 0.28, false}};
         for (const auto& v : icons) {
+            // Each in a holder of its own, so every icon keeps the face of its name.
+            auto* holder = add<engine::Control>(cell, QStringLiteral("Holder%1").arg(v.pos.x() + v.pos.y()));
             auto* icon = new SpecialAbilty;
             icon->set_name(QStringLiteral("Special%1").arg(i % 10 + 1));
             icon->set_use_method(methods[i]);
             icon->set_position(v.pos);
             icon->set_scale(QPointF(v.scale, v.scale));
-            cell->add_child(icon);
+            holder->add_child(icon);
             if (v.on) lit.append(icon);
         }
         auto* name = add<engine::Label>(cell, QStringLiteral("Name"));
