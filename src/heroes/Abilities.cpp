@@ -475,7 +475,8 @@ engine::Task<> SpecialAbilty::melt_armor() {
         co_return;
     }
     engine::AudioPlayer* pre = player("preSFX");
-    co_await engine::wait(pre ? std::max(pre->get_length(), 0.0) : 0.0);
+    const double sound = pre ? std::max(pre->get_length(), 0.0) : 0.0;
+    co_await engine::wait(sound);
 }
 
 engine::Task<> SpecialAbilty::rust_armor() {

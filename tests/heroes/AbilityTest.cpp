@@ -5,7 +5,10 @@
 #include <functional>
 #include <ostream>
 
+#include <QFileInfo>
+
 #include "engine/Area.h"
+#include "engine/AudioPlayer.h"
 #include "heroes/CombatFixtures.h"
 #include "heroes/HeroChecks.h"
 #include "heroes/SpecialAbilty.h"
@@ -242,6 +245,34 @@ const Case CASES[] = {
      },
      {{}},
      [](AbilityWorld& w) { EXPECT_EQ(T(w).party[0]->health, T(w).health0 - 3); }},
+    {"GraspSnaresForAStrengthCheckAndSparesTheMonster",
+     "grasp",
+     [](AbilityWorld& w) { T(w).combat->set_result(T(w).party[0], false, true); },
+     {{}},
+     [](AbilityWorld& w) {
+         const QVariantMap snare = T(w).party[0]->is_ensnared.toMap();
+         EXPECT_EQ(snare.value("ability").toString(), QStringLiteral("strength"));
+         EXPECT_EQ(snare.value("dmg").toInt(), 3);
+         EXPECT_FALSE(T(w).combat->monster_is_hit(T(w).party[0]));
+     }},
+    {"ReflectAttackTurnsTheHerosBlowBack",
+     "reflect_attack",
+     [](AbilityWorld& w) { T(w).combat->set_result(T(w).party[0], false, true); },
+     {{}},
+     [](AbilityWorld& w) {
+         Hero* h = T(w).party[0];
+         EXPECT_EQ(h->health, T(w).health0 - h->get_weapon_damage());
+         EXPECT_FALSE(T(w).combat->monster_is_hit(h));
+     }},
+    {"CurseWithoutAPrimaryWeaponAsksNothing",
+     "curse",
+     [](AbilityWorld& w) {
+         Hero* h = T(w).party[0];
+         for (engine::Node* c : h->inventory()->get_children())
+             if (c->is_in_group(QStringLiteral("Weapon"))) c->free();
+     },
+     {{}},
+     [](AbilityWorld& w) { EXPECT_EQ(T(w).party[0]->get_losing_loot(), nullptr); }},
     {"CancelledDuringItsRollDealsNothing",
      "fire_breath",
      nullptr,
@@ -280,6 +311,12 @@ TEST_P(AbilityTable, Fires) {
         ASSERT_TRUE(fire(party[0], dice, [&] {
             if (c.cancel_during_roll) monster->specials_of(MonsterDuration::ROUND).removeAll(icon);
         }));
+        // The sounds the ability chose were made.
+        for (const char* p : {"preSFX", "postSFX"}) {
+            auto* player = qobject_cast<engine::AudioPlayer*>(icon->get_node_or_null(QLatin1String(p)));
+            ASSERT_NE(player, nullptr);
+            EXPECT_TRUE(QFileInfo::exists(player->get_stream())) << player->get_stream().toStdString();
+        }
     }
     c.check(*this);
 }
