@@ -364,3 +364,33 @@ TEST_F(AbilityTest, TeleportDiscardsTheMonsterWithoutRewards) {
 }
 
 }  // namespace
+
+namespace {
+
+// An ability's own die in a real round: it comes up beside the accepted combat die, and its blow
+// lands before the damage phase.
+TEST_F(AbilityTest, AnAbilityRolledInTheRoundThrowsItsOwnDie) {
+    party = make_group({"Crusader"});
+    Hero* hero = party[0];
+    set_vitality(hero, 9);
+    hero->agility += 5 - hero->get_ability_level(QStringLiteral("agility"));
+    fight_with(QStringLiteral("stomp"), 4);
+    const int health = hero->health;
+    target(monster);
+    roll(hero, 4);
+    heroes::Dice* combat_die = die_of(hero);
+    ASSERT_TRUE(run_until([&] {
+        heroes::Dice* d = HeroChecks::pending_d10(*hero);
+        return d && d != combat_die && d->is_visible() && !d->is_turning();
+    }));
+    heroes::Dice* own = HeroChecks::pending_d10(*hero);
+    own->die_roll = 9;
+    own->update_num(0.0);
+    advance(0.05);
+    click(own->button(QStringLiteral("Accept")));
+    accept_damage(hero);
+    ASSERT_TRUE(reach(Combat::Phase::Damage, 30.0));
+    EXPECT_EQ(hero->health, health - 4);
+}
+
+}  // namespace
