@@ -138,11 +138,6 @@ engine::Task<> SpecialAbilty::ability_loss(QString stat) {
     }
 }
 
-engine::Task<> SpecialAbilty::monster_gains(int amt) {
-    if (Monster* m = monster()) m->modify_stat(QStringLiteral("health"), amt);
-    co_await engine::next_frame();
-}
-
 engine::Task<> SpecialAbilty::damage_reduction(QString label, int amt) {
     if (hero) hero->dmg_mods[HeroDuration::ROUND].set(label, amt);
     co_await engine::next_frame();

@@ -72,8 +72,6 @@ public:
     // itself passes it on unchanged. The ability rules override it.
     virtual engine::Task<int> on_take_damage(int amt);
 
-    engine::Label* label() const { return label_; }
-
     // ---- Face-triggered abilities (Abilities.cpp) ----
     // The faces a running ability's dice gave, in order.
     std::shared_ptr<QVariantList> roll = std::make_shared<QVariantList>();
@@ -128,24 +126,9 @@ public:
     // The vitality enfeebling has taken from the hero in its current fight (given back at its end).
     static int enfeebled(const Hero* h);
 
-private:
-    engine::AudioPlayer* player(const char* name) const;
-    // Plays the opening sound, when the ability has one.
-    void play_pre(const QString& sound);
-    // The closing sound this run plays instead of the scene's own.
-    void choose_post(const QString& sound);
-    bool monster_is_hit() const;
-    void monster_misses_out();
-    engine::Task<> loot_toll(QStringList typeOR, QStringList typeAND = {});
-    engine::Task<> ability_loss(QString stat);
-    engine::Task<> monster_gains(int amt);
-    engine::Task<> damage_reduction(QString label, int amt);
-    engine::Task<> snare(QVariant how);
-    engine::Task<> attack_modifier(int amt, bool cumulative);
-    // A die roll of the hero's: its face, or 0 when the hero or die went first.
-    engine::Task<int> hero_roll(int sides);
-    QString post_default_;
     // ---- end of face-triggered abilities ----
+
+    engine::Label* label() const { return label_; }
 
 protected:
     void _enter_tree() override;
@@ -163,6 +146,23 @@ private:
     QPointer<engine::Sprite> icon_, glow_, highlight_;
     QPointer<engine::Label> label_, face_;
     QPointer<engine::Control> tipbox_;
+
+    // The face-triggered abilities' helpers (Abilities.cpp).
+    engine::AudioPlayer* player(const char* name) const;
+    // Plays the opening sound, when the ability has one.
+    void play_pre(const QString& sound);
+    // The closing sound this run plays instead of the scene's own.
+    void choose_post(const QString& sound);
+    bool monster_is_hit() const;
+    void monster_misses_out();
+    engine::Task<> loot_toll(QStringList typeOR, QStringList typeAND = {});
+    engine::Task<> ability_loss(QString stat);
+    engine::Task<> damage_reduction(QString label, int amt);
+    engine::Task<> snare(QVariant how);
+    engine::Task<> attack_modifier(int amt, bool cumulative);
+    // A die roll of the hero's: its face, or 0 when the hero or die went first.
+    engine::Task<int> hero_roll(int sides);
+    QString post_default_;
 };
 
 }  // namespace heroes
