@@ -21,6 +21,7 @@ namespace {
 
 // The vitality enfeebling took, kept on the hero until its fight ends.
 constexpr const char* ENFEEBLED = "enfeebled_by_abilities";
+constexpr const char* ENFEEBLED_IN = "enfeebled_in_fight";
 
 QString sound_path(const QString& sound) {
     return engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound + QStringLiteral(".wav");
@@ -36,6 +37,7 @@ void restore_enfeebled(Hero* h) {
     if (!h) return;
     const int amt = SpecialAbilty::enfeebled(h);
     h->setProperty(ENFEEBLED, 0);
+    h->setProperty(ENFEEBLED_IN, QVariant());
     if (amt <= 0 || h->is_dead || !h->is_alive()) return;
     int v = h->vitality + amt;
     if (const auto hi = h->stat_max(QStringLiteral("vitality"))) v = std::min(v, *hi);
@@ -288,9 +290,13 @@ engine::Task<> SpecialAbilty::enfeeble() {
     if (amt > 0) {
         // Two enfeeblings in one fight both come back: the amounts add up on the hero, and the
         // fight's end gives back the sum once.
+        // A fight that went without ending (freed instead) left its amount behind: the fight
+        // that enfeebles now gives that back too.
         const int before = enfeebled(h);
+        const bool hooked = before > 0 && h->property(ENFEEBLED_IN).value<QObject*>() == combat.data();
         h->setProperty(ENFEEBLED, before + amt);
-        if (before == 0) {
+        h->setProperty(ENFEEBLED_IN, QVariant::fromValue<QObject*>(combat.data()));
+        if (!hooked) {
             if (auto* c = qobject_cast<Combat*>(combat.data()))
                 QObject::connect(
                     c, &Combat::on_Combat_ended, h.data(), [h] { restore_enfeebled(h); },
