@@ -394,3 +394,21 @@ TEST_F(AbilityTest, AnAbilityRolledInTheRoundThrowsItsOwnDie) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card that takes the ability's die away ends the ability with nothing dealt, instead of
+// holding the fight up.
+TEST_F(AbilityTest, AnAbilityWhoseDieIsTakenAwayEndsHarmlessly) {
+    party = make_group({"Crusader"});
+    Hero* hero = party[0];
+    fight_with(QStringLiteral("fire_breath"), 3);
+    const int health = hero->health;
+    const engine::Task<> step = icon->use_ability(hero);
+    ASSERT_TRUE(run_until([&] { return HeroChecks::pending_d6(*hero) != nullptr; }));
+    HeroChecks::pending_d6(*hero)->free();
+    ASSERT_TRUE(run_until([&] { return step.is_done(); }));
+    EXPECT_EQ(hero->health, health);
+}
+
+}  // namespace
