@@ -19,10 +19,13 @@ TEST_F(AbilityData, EveryUseMethodRunsOrIsDescribed) {
     const QDir dir(engine::Storage::data_path(QStringLiteral("data/scenes/Global/Monsters")));
     int icons = 0;
     for (const QString& f : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        auto* m = qobject_cast<Monster*>(
-            engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/") + f.chopped(5)));
+        engine::Node* scene =
+            engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/") + f.chopped(5));
+        if (!scene) continue;
+        // The icons' own scenes are parts of monsters, with no icons of their own.
+        root()->add_child(scene);
+        auto* m = qobject_cast<Monster*>(scene);
         if (!m) continue;
-        root()->add_child(m);
         for (engine::Node* n : m->get_specials()) {
             auto* icon = qobject_cast<SpecialAbilty*>(n);
             ASSERT_NE(icon, nullptr) << f.toStdString();
