@@ -412,3 +412,44 @@ TEST_F(AbilityTest, AnAbilityWhoseDieIsTakenAwayEndsHarmlessly) {
 }
 
 }  // namespace
+
+namespace {
+
+using IconWorld = testing_support::World;
+
+// A lit icon pulses once a second, frame by frame: full glow and the number in its pulse colour
+// at each whole second, no glow and the number in its plain colour half way; put out, it hides.
+TEST_F(IconWorld, ALitIconPulsesOnceASecond) {
+    auto* icon = new SpecialAbilty;
+    icon->set_name(QStringLiteral("Special4"));
+    icon->set_use_method(QStringLiteral("poison"));
+    icon->font_color = QColor(255, 0, 0);
+    root()->add_child(icon);
+    auto* glow = qobject_cast<engine::CanvasItem*>(icon->get_node_or_null(QStringLiteral("Glow")));
+    ASSERT_NE(glow, nullptr);
+    icon->start();
+    struct {
+        double at;
+        double glow;
+    } const beats[] = {{0.25, 0.5}, {0.5, 0.0}, {0.75, 0.5}, {1.0, 1.0}, {1.5, 0.0}};
+    double now = 0.0;
+    for (const auto& b : beats) {
+        advance(b.at - now);
+        now = b.at;
+        SCOPED_TRACE(b.at);
+        EXPECT_NEAR(icon->time, b.at, 0.02);
+        EXPECT_NEAR(glow->get_modulate().alphaF(), b.glow, 0.05);
+        // The number turns from its plain colour towards the pulse colour as the glow rises.
+        const double red = icon->label()->get_font_color().redF();
+        EXPECT_NEAR(red,
+                    SpecialAbilty::DEFAULT_FONT_COLOR.redF() +
+                        (1.0 - SpecialAbilty::DEFAULT_FONT_COLOR.redF()) * b.glow,
+                    0.05);
+    }
+    EXPECT_TRUE(glow->is_visible());
+    icon->stop();
+    EXPECT_FALSE(glow->is_visible());
+    EXPECT_FALSE(icon->label()->is_visible());
+}
+
+}  // namespace
