@@ -55,9 +55,10 @@ public:
     }
 
     // Runs the ability against `target`, answering its dice with `faces` in order and accepting
-    // every blow; `during_roll` runs while the first die is up. False when it does not finish, or
-    // asks for more or fewer dice than given.
-    bool fire(Hero* target, QList<int> faces, const std::function<void()>& during_roll = {}) {
+    // every blow; `during_roll` runs while the first die is up, `on_blow` as each blow comes. False
+    // when it does not finish, or asks for more or fewer dice than given.
+    bool fire(Hero* target, QList<int> faces, const std::function<void()>& during_roll = {},
+              const std::function<void(Hero*)>& on_blow = {}) {
         engine::Task<> step = icon->use_ability(target);
         bool rolled = false;
         for (int n = 0; n < 40 && !step.is_done(); ++n) {
@@ -94,6 +95,7 @@ public:
                 click(die->button(QStringLiteral("Accept")));
                 advance(0.05);
             } else if (hurt) {
+                if (on_blow) on_blow(hurt);
                 accept_damage(hurt);
             }
         }
@@ -450,6 +452,29 @@ TEST_F(IconWorld, ALitIconPulsesOnceASecond) {
     icon->stop();
     EXPECT_FALSE(glow->is_visible());
     EXPECT_FALSE(icon->label()->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A hero who dies while the bolts go round is passed over: no blow lands on the dead.
+TEST_F(AbilityTest, LightningPassesOverAHeroWhoDiedMeanwhile) {
+    party = make_group({"Crusader", "Rogue", "Monk"});
+    for (Hero* h : party) set_vitality(h, 9);
+    fight_with(QStringLiteral("lightning"), 6);
+    QList<Hero*> struck;
+    ASSERT_TRUE(fire(party[0], {2}, {}, [&](Hero* h) {
+        struck.append(h);
+        if (h == party[0]) {
+            const engine::Task<> death = party[1]->modify_stat(QStringLiteral("health"), -party[1]->health);
+            EXPECT_TRUE(run_until([&] { return death.is_done(); }, 30.0));
+        }
+    }));
+    EXPECT_EQ(struck, (QList<Hero*>{party[0], party[2]}));
+    EXPECT_EQ(party[0]->health, 6);
+    EXPECT_EQ(party[1]->health, 0);
+    EXPECT_EQ(party[2]->health, 6);
 }
 
 }  // namespace
