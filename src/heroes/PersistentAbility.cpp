@@ -18,7 +18,7 @@
 
 namespace heroes {
 
-GLOAM_REGISTER_CLASS(PersistentAbility, "use_method", "args", "font_color", "glow_color");
+GLOAM_REGISTER_CLASS(PersistentAbility, "use_method", "args", "font_color", "glow_color", "reflection_cut");
 GLOAM_REGISTER_SCENE("Global/Monsters/PersistentAbility", PersistentAbility);
 
 namespace {
@@ -97,12 +97,6 @@ engine::Task<int> PersistentAbility::absorb_energy(int amt) {
     co_return 0;
 }
 
-int PersistentAbility::reflection_cut() const {
-    bool ok = false;
-    const int cut = args.isEmpty() ? AURA : args.first().toInt(&ok);
-    return args.isEmpty() || ok ? std::max(cut, 0) : AURA;
-}
-
 engine::Task<int> PersistentAbility::spectral_reflection(int amt) {
     co_await engine::next_frame();
     const QPointer<Hero> hero = summoning::active_hero(this);
@@ -115,7 +109,7 @@ engine::Task<int> PersistentAbility::spectral_reflection(int amt) {
             co_await engine::try_await(hurt);
         }
     }
-    co_return std::max(amt - reflection_cut(), 0);
+    co_return std::max(amt - std::max(reflection_cut, 0), 0);
 }
 
 engine::Task<int> PersistentAbility::mirror_image(int amt) {

@@ -16,10 +16,11 @@ class Hero;
 // blow its monster takes (on_take_damage runs the use method with the amount and takes what it
 // returns); in group "on_Targeting" the fight runs it as targeting begins (initiative).
 //
-// args: spectral_reflection may carry the amount it takes off the blow as its first argument
-// (2 when absent), so a fragile reflector can still be slain.
 class PersistentAbility : public SpecialAbilty {
     Q_OBJECT
+    // What spectral_reflection takes off the blow it hands back; a fragile reflector sets 0 so the
+    // weakest weapon still slays it.
+    Q_PROPERTY(int reflection_cut MEMBER reflection_cut)
 
 public:
     // How long a lit icon stays lit after the blow it answered.
@@ -31,6 +32,8 @@ public:
     static constexpr const char* DUPLICATE_SCENE = "Global/Monsters/MirrorImage";
 
     PersistentAbility();
+
+    int reflection_cut = AURA;
 
     // Runs the use method with the amount; what it returns is what the monster loses. An
     // unknown method passes the blow on unchanged.
@@ -59,7 +62,6 @@ public:
     engine::Timer* stop_timer() const { return stop_timer_; }
 
 private:
-    int reflection_cut() const;
     // Lit until the timer runs out.
     void light_briefly();
     engine::Task<> wait_phase_over(QPointer<Combat> fight, QPointer<Hero> hero);
