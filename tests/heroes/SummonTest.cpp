@@ -116,6 +116,23 @@ TEST_F(SummonTest, DuplicateTitlesAreRefusedUnlessTheSummonerIsABoss) {
     }
 }
 
+// The doppelganger is handed the hero it faces before it enters the fight, and copies it.
+TEST_F(SummonTest, TheDoppelgangerKnowsItsHeroOnEntering) {
+    auto party = make_group({"Crusader"});
+    heroes::Hero* hero = party[0];
+    Monster* witch = make_monster("Ice Witch", 12, hero->get_attack_value() + 4, 1);
+    auto* icon = give(witch, "Special8", "doppleganger", {"Global/Monsters/Doppleganger"});
+    open_fight({witch});
+    target(witch);
+    ASSERT_TRUE(reach(Combat::Phase::Rolling));
+    const engine::Task<> called = icon->doppleganger(icon->args);
+    finish(called);
+    const QList<Monster*> copies = titled("Doppelganger");
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0]->property("hero").value<QObject*>(), hero);
+    EXPECT_EQ(copies[0]->max_health, hero->vitality);
+}
+
 // Summoned cards wait unseen, out of reach of dropped cards, and count as extra monsters only from
 // the next round, when the layout shows them again.
 TEST_F(SummonTest, SummonedMonstersStayHiddenUntilTheNextLayout) {
