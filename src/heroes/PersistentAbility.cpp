@@ -164,6 +164,7 @@ engine::Task<> PersistentAbility::summon_duplicates() {
         const QSizeF card(size.width() * scale.x(), size.height() * scale.y());
         m->set_global_position(screen.center() - QPointF(card.width() / 2, card.height() / 2));
         m->setProperty("mouse_default_cursor_shape", int(Qt::PointingHandCursor));
+        fight->take_as_placed(m);
     }
     co_await engine::next_frame();
     if (!fight) co_return;

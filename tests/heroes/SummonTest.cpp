@@ -158,8 +158,8 @@ TEST_F(SummonTest, SummonedMonstersStayHiddenUntilTheNextLayout) {
     // The giant misses nothing: the round ends and the next one lays the cards out.
     roll(hero, 1);
     accept_damage(hero);
-    ASSERT_TRUE(
-        run_until([&] { return combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
+    ASSERT_TRUE(run_until(
+        [&] { return combat && combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
     ASSERT_TRUE(run_until([&] { return !elementals[0]->is_busy && !elementals[1]->is_busy; }));
     for (Monster* m : elementals) {
         EXPECT_TRUE(m->is_visible());
