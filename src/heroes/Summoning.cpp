@@ -30,7 +30,7 @@ Hero* active_hero(const engine::Node* any) {
 }
 
 Hero* target_of(const SpecialAbilty& icon, Combat* fight) {
-    if (auto* given = qobject_cast<Hero*>(icon.property("hero").value<QObject*>())) return given;
+    if (icon.hero) return icon.hero;
     Hero* active = active_hero(&icon);
     if (fight) {
         const engine::Node* m = icon.monster();

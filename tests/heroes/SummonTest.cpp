@@ -142,22 +142,21 @@ TEST_F(SummonTest, SummonedMonstersStayHiddenUntilTheNextLayout) {
     Monster* giant = make_monster("Storm Giant", 20, av + 4, 1);
     auto* icon = give(giant, "Special10", "lightning_storm",
                       {"Global/Monsters/LightningElemental", "Global/Monsters/LightningElemental"});
+    ASSERT_NE(icon, nullptr);
     open_fight({giant});
     target(giant);
-    ASSERT_TRUE(reach(Combat::Phase::Rolling));
-    const engine::Task<> called = icon->lightning_storm(icon->args);
-    finish(called);
+    // The storm's face: the round's specials call the elementals in.
+    roll(hero, 10);
+    ASSERT_TRUE(run_until([&] { return titled("Lightning Elemental").size() == 2 && !giant->is_busy; }));
+    ASSERT_TRUE(run_until([&] { return combat->phase() == Combat::Phase::Damage; }));
     const QList<Monster*> elementals = titled("Lightning Elemental");
-    ASSERT_EQ(elementals.size(), 2);
     for (Monster* m : elementals) {
         EXPECT_FALSE(m->is_visible());
         EXPECT_EQ(m->area2D()->get_collision_layer(), 0u);
     }
     EXPECT_FALSE(giant->av_mods[heroes::MonsterDuration::ROUND].contains("Extra monsters"));
 
-    // The giant misses nothing: the round ends and the next one lays the cards out.
-    roll(hero, 1);
-    accept_damage(hero);
+    // The round ends and the next one lays the cards out.
     ASSERT_TRUE(run_until(
         [&] { return combat && combat->rounds() == 2 && combat->phase() == Combat::Phase::Targeting; }));
     ASSERT_TRUE(run_until([&] { return !elementals[0]->is_busy && !elementals[1]->is_busy; }));
