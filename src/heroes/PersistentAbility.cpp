@@ -172,7 +172,27 @@ engine::Task<> PersistentAbility::summon_duplicates() {
     co_await engine::try_await(laid);
 }
 
+namespace {
+
+// Clears the flag however the step ends, cancelled with its icon included.
+struct Drawing {
+    Drawing(PersistentAbility* icon, bool PersistentAbility::*flag) : icon(icon), flag(flag) {
+        icon->*flag = true;
+    }
+    ~Drawing() {
+        if (icon) icon->*flag = false;
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    QPointer<PersistentAbility> icon;
+    bool PersistentAbility::*flag;
+};
+
+}  // namespace
+
 engine::Task<> PersistentAbility::initiative() {
+    if (drawing_) co_return;
+    const Drawing drawing(this, &PersistentAbility::drawing_);
     co_await engine::next_frame();
     const QPointer<Combat> fight = summoning::fight_of(*this);
     fight_ = fight;

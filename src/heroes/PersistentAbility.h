@@ -67,6 +67,8 @@ private:
     engine::Task<> wait_phase_over(QPointer<Combat> fight, QPointer<Hero> hero);
 
     QPointer<Combat> fight_;
+    // One initiative at a time: a death while a hero struggles must not draw a second one.
+    bool drawing_ = false;
     QPointer<engine::Timer> stop_timer_;
 };
 
