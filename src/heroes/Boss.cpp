@@ -280,6 +280,8 @@ void Boss::bring_in_next() {
         engine::Log::error(QStringLiteral("Boss %1: no fight for the next boss to join").arg(title));
         return;
     }
+    // A fight that ended meanwhile (the party fell, a teleport) takes no one in.
+    if (screen->is_ended()) return;
     if (auto* item = qobject_cast<engine::CanvasItem*>(next)) {
         QColor c = item->get_modulate();
         c.setAlphaF(0.0f);

@@ -208,6 +208,39 @@ TEST_F(BossTest, TheNextBossWaitsBehindTheSummonedMonsters) {
     EXPECT_TRUE(picked());
 }
 
+// A boss strikes and flinches with its animations: the roar at attack_start, the swing after the
+// sound's latency, the flinch 0.2 s after the blow, and back to "Idle" after each.
+TEST_F(BossTest, ABossStrikesAndFlinchesWithItsAnimations) {
+    Boss* knight = form(KNIGHT);
+    ASSERT_NE(knight, nullptr);
+    board->add_child(knight);
+    global->AUDIO_LATENCY = 0.1;
+    engine::AnimationPlayer* player = knight->animPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("Idle"));
+    QMap<QString, double> at;
+    const double t0 = tree().game_time();
+    QObject::connect(player, &engine::AnimationPlayer::animation_started, knight,
+                     [&](const QString& name) { at.insert(name, tree().game_time() - t0); });
+    auto* roar = qobject_cast<engine::AudioPlayer*>(knight->get_node_or_null(QStringLiteral("AttackSound")));
+    ASSERT_NE(roar, nullptr);
+    QObject::connect(roar, &engine::AudioPlayer::started, knight,
+                     [&] { at.insert(QStringLiteral("sound"), tree().game_time() - t0); });
+    knight->monster_attack();
+    ASSERT_TRUE(run_until([&] { return at.contains("Idle") && at.contains("sound"); }));
+    const double frame = 1.0 / 60 + 1e-9;
+    EXPECT_NEAR(at.value("sound"), knight->attack_start, frame);
+    EXPECT_NEAR(at.value("Attack"), 0.1, frame);
+    EXPECT_GT(at.value("Idle"), at.value("Attack"));
+
+    at.clear();
+    const double t1 = tree().game_time();
+    const engine::Task<> flinch = knight->bounce_card();
+    ASSERT_TRUE(run_until([&] { return !flinch.is_pending(); }));
+    EXPECT_NEAR(at.value("Damaged") - (t1 - t0), 0.2, frame);
+    EXPECT_EQ(player->get_current_animation(), QStringLiteral("Idle"));
+}
+
 class DoppelgangerTest : public CombatWorld {
 protected:
     heroes::Doppleganger* copy_of(Hero* hero) {
@@ -378,6 +411,33 @@ TEST_F(BossLook, TheChainsCrossFade) {
     EXPECT_NEAR(alpha(knight), 0.5, 0.05);
     EXPECT_NEAR(alpha(panther), 0.5, 0.05);
     keep(render(), QStringLiteral("boss_chain_crossfade"));
+}
+
+}  // namespace
+
+namespace {
+
+// The copy stands in its hallway on the card, in the hero's own stance.
+TEST_F(BossLook, TheDoppelgangerInAFight) {
+    auto party = make_group({"Crusader"});
+    party[0]->place_hero(QPointF(1760, 600));
+    auto* copy = qobject_cast<heroes::Doppleganger*>(
+        engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/Doppleganger")));
+    ASSERT_NE(copy, nullptr);
+    copy->setProperty("hero", QVariant::fromValue<QObject*>(party[0]));
+    game->monster_deck(1)->add_child(copy);
+    open_fight({copy});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_TRUE(run_until([&] { return !copy->is_busy; }));
+    advance(0.5);
+    const QImage img = render();
+    keep(img, QStringLiteral("doppleganger"));
+    auto* figure = qobject_cast<engine::CanvasItem*>(
+        copy->get_node_or_null(QStringLiteral("CardFace/Hallway/AnimPos/Offset/Rendered")));
+    ASSERT_NE(figure, nullptr);
+    const QRectF card(copy->get_global_position(), copy->get_size() * copy->get_scale().x());
+    const QPointF feet = figure->get_parent()->property("global_position").toPointF();
+    EXPECT_TRUE(card.contains(feet));
 }
 
 }  // namespace
