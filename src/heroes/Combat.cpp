@@ -964,4 +964,8 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
     }
 }
 
+void Combat::take_as_placed(engine::Node* card) {
+    if (card && !placed_.contains(card)) placed_.append(card);
+}
+
 }  // namespace heroes

@@ -19,8 +19,7 @@ namespace heroes {
 
 GLOAM_REGISTER_CLASS(SpecialAbilty, "use_method", "args", "font_color", "glow_color");
 GLOAM_REGISTER_SCENE("Global/Monsters/SpecialAbilty", SpecialAbilty);
-// The always-on kind is the same icon in group "Persistent"; its scene says so.
-GLOAM_REGISTER_SCENE("Global/Monsters/PersistentAbility", SpecialAbilty);
+// The always-on kind, "Global/Monsters/PersistentAbility", is registered with its own class.
 
 const QColor SpecialAbilty::DEFAULT_FONT_COLOR = QColor(220, 208, 170, 255);
 

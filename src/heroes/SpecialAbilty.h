@@ -130,6 +130,15 @@ public:
 
     engine::Label* label() const { return label_; }
 
+    // ---- Summoning (Summoning.cpp) ----
+    // Each brings the monsters of the listed scenes into the icon's fight; a regular summoner
+    // refuses a title already fighting, a boss does not. The new cards stay hidden until the
+    // fight lays its cards out again.
+    Q_INVOKABLE engine::Task<> summon(QVariantList scenes);
+    Q_INVOKABLE engine::Task<> lightning_storm(QVariantList scenes);
+    Q_INVOKABLE engine::Task<> doppleganger(QVariantList scenes);
+    // ---- end of summoning ----
+
 protected:
     void _enter_tree() override;
     void _process(double delta) override;

@@ -23,7 +23,7 @@ ART_W, ART_H = 512, 390
 INKW = 5
 
 # ---- The table ----------------------------------------------------------------------------------
-# abilities: (face, use_method, args, extra groups); face 0 is a persistent ability.
+# abilities: (face, use_method, args, extra groups[, icon properties]); face 0 is a persistent ability.
 # art: (archetype, parameters).
 
 
@@ -149,7 +149,8 @@ MONSTERS = [
       attack_anim='Fire'),
     M('ShadowDemon', 'Shadow Demon', 5, 13, 9, 4, 11, 2, 1, [(9, 'invisibility', [], []), (10, 'teleport', [], [])],
       ['Light Scroll'], ('ghost', dict(robe='#2a1a3a', eye='#ff3030', horns=True, wings=True))),
-    M('IceWitch', 'Ice Witch', 5, 12, 8, 4, 10, 2, 1, [(9, 'wall_of_ice', [], []), (10, 'sleep', [], [])],
+    M('IceWitch', 'Ice Witch', 5, 12, 8, 4, 10, 2, 1,
+      [(8, 'doppleganger', ['Global/Monsters/Doppleganger'], []), (9, 'wall_of_ice', [], []), (10, 'sleep', [], [])],
       ['Silence Scroll'],
       ('humanoid', dict(skin='#d0e0f0', cloth='#4a7ab0', cloth2='#e8f4ff', build='thin', head='hood', weapon='staff',
                         eye='#a0e8ff', robe=True, crown=True))),
@@ -163,7 +164,9 @@ MONSTERS = [
                         weapon='club', eye='#ffc040', hair='wild', hair_col='#3a3a22')), deck=False),
     M('Wraith', 'Wraith', 3, 8, 7, 3, 6, 1, 1, [(0, 'spectral_aura', [], ['on_Damaged']), (10, 'life_drain', [], [])],
       UNDEAD, ('ghost', dict(robe='#4a5a6a', eye='#a0ffd0')), deck=False),
-    M('MirrorImage', 'Mirror Image', 4, 1, 6, 1, 0, 0, 1, [], [],
+    # A duplicate hands every blow back to its striker, whole: its single health point must stay
+    # within reach of the weakest weapon.
+    M('MirrorImage', 'Mirror Image', 4, 1, 6, 1, 0, 0, 1, [(0, 'spectral_reflection', [], ['on_Damaged'], {'reflection_cut': 0})], [],
       ('ghost', dict(robe='#c8d8e8', eye='#ffffff', mirror=True)), deck=False),
 ]
 
@@ -1089,7 +1092,7 @@ def scene(m):
         'attack_anim': m['attack_anim'],
     }
     children = []
-    for face, method, args, groups in m['abilities']:
+    for face, method, args, groups, *extra in m['abilities']:
         persistent = face == 0
         name = ('Persistent' + re.sub(r'(^|_)(.)', lambda x: x.group(2).upper(), method)) if persistent else \
             'Special%d' % face
@@ -1098,6 +1101,8 @@ def scene(m):
                  'properties': {'use_method': method}}
         if args:
             child['properties']['args'] = args
+        for more in extra:
+            child['properties'].update(more)
         if groups:
             child['groups'] = groups
         children.append(child)
