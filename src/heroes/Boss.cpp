@@ -112,10 +112,16 @@ void Boss::_enter_tree() {
         img->set_face_picture(engine::Picture::load(get_art()));
     if (auto* t = qobject_cast<engine::Label*>(get_node_or_null(QStringLiteral("Title")))) t->set_text(title);
     const QList<engine::Node*> icons = get_specials();
-    double x = (WIDTH - (icons.size() * ICON_SIZE + (icons.size() - 1) * ICON_GAP)) / 2.0;
+    // The icons share the strip between the weakness line and the attack badge; a long row
+    // closes up rather than running over either.
+    const double left = WEAKNESS_BOX.right() + ICON_GAP, right = AV_AT.x() - ICON_GAP;
+    const int n = int(icons.size());
+    double step = ICON_SIZE + ICON_GAP;
+    if (n > 1 && (n - 1) * step + ICON_SIZE > right - left) step = (right - left - ICON_SIZE) / (n - 1);
+    double x = left + (right - left - ((n - 1) * step + ICON_SIZE)) / 2.0;
     for (engine::Node* icon : icons) {
         if (auto* item = qobject_cast<engine::CanvasItem*>(icon)) item->set_position(QPointF(x, ICON_ROW_Y));
-        x += ICON_SIZE + ICON_GAP;
+        x += step;
     }
 
     anim_ = qobject_cast<engine::AnimationPlayer*>(get_node_or_null(anim_path));

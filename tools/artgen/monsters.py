@@ -126,7 +126,8 @@ MONSTERS = [
       ['Transmute Scroll'], ('construct', dict(stone='#6a6e74', eye='#ff6a20', iron=True))),
     # Level 5
     M('Lich', 'Lich', 5, 12, 9, 4, 11, 2, 1,
-      [(8, 'summon', ['Global/Monsters/Skeleton'], []), (9, 'life_drain', [], []), (10, 'energy_drain', [], [])],
+      [(8, 'summon', ['Global/Monsters/Skeleton'], []), (9, 'life_drain', [], []), (10, 'energy_drain', [], []),
+       (0, 'absorb_energy', [], ['on_Damaged'])],
       UNDEAD, ('humanoid', dict(skin=BONE, cloth='#3a1a4a', cloth2=GOLD, build='thin', head='skull', bones=True,
                                  crown=True, weapon='staff', eye='#60ff90', robe=True))),
     M('StormGiant', 'Storm Giant', 5, 15, 8, 5, 10, 2, 1,
