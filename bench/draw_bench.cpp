@@ -157,16 +157,20 @@ void run(benchmark::State& state, const char* name, int moving, bool smooth = tr
          double card_scale = BOARD_CARD) {
     Board board(smooth, card_scale);
     std::vector<double> ms, cpu, all_cpu;
+    double copied = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = thread_cpu_ms(), p0 = process_cpu_ms();
         measured_frame(board, moving);
+        copied += double(board.canvas->copied_pixels());
         cpu.push_back(thread_cpu_ms() - c0);
         all_cpu.push_back(process_cpu_ms() - p0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     report(state, ms, cpu, all_cpu);
+    // Pixels a frame copied from the layer below, in thousands: the memory traffic the layer costs.
+    state.counters["copied_kpx"] = copied / 1000.0 / double(std::max<size_t>(1, ms.size()));
     const QString dir = qEnvironmentVariable("DRAW_BENCH_PNG");
     if (!dir.isEmpty()) {
         board.frame.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
