@@ -403,4 +403,27 @@ TEST_F(DrawCanvas, LiveItemsLeaveNoStainsWhereTheyWere) {
     }
 }
 
+// A picture that just scaled to one of the cache levels and slides on is copied at whole pixels:
+// the same pixels as once it has rested there.
+TEST_F(DrawCanvas, ASlidingPictureAtALevelIsDrawnAsWhenStill) {
+    QImage stripes(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x * 9) % 256, (y * 4) % 256, 120));
+    auto* card = add<Sprite>(root(), QStringLiteral("Card"), engine::Picture::from_image(stripes));
+    card->set_centered(false);
+    const double level = engine::Picture::LEVELS.front();
+    card->set_scale(QPointF(level * 1.1, level * 1.1));
+    advance(1.0 / 60);
+    render();
+    card->set_scale(QPointF(level, level));
+    card->set_position(QPointF(100.4, 80.7));
+    advance(1.0 / 60);
+    ASSERT_TRUE(card->is_turning());
+    const QImage sliding = render();
+    advance(0.5);
+    ASSERT_FALSE(card->is_turning());
+    EXPECT_EQ(sliding, render());
+}
+
 }  // namespace
