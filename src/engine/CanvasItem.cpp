@@ -582,7 +582,8 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         const bool smooth = !c || c->is_smooth_turning();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         if (flipping) painter.setTransform(material->flip_transform(dest), true);
-        if (!smooth || !blit_transformed(painter, dest, *img, src_px)) painter.drawImage(dest, *img, src_px);
+        if (!smooth || !blit_transformed(painter, dest, *img, src_px, img == &base ? Picture::BORDER : 0))
+            painter.drawImage(dest, *img, src_px);
     }
     painter.restore();
 }
