@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QQuaternion>
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,8 @@
 #include "engine/DieView.h"
 #include "engine/Light2D.h"
 #include "engine/Particles.h"
+#include "engine/Picture.h"
+#include "engine/PictureBlit.h"
 #include "engine/Random.h"
 #include "engine/SceneTree.h"
 #include "engine/Sprite.h"
@@ -157,16 +160,20 @@ void run(benchmark::State& state, const char* name, int moving, bool smooth = tr
          double card_scale = BOARD_CARD) {
     Board board(smooth, card_scale);
     std::vector<double> ms, cpu, all_cpu;
+    double copied = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = thread_cpu_ms(), p0 = process_cpu_ms();
         measured_frame(board, moving);
+        copied += double(board.canvas->copied_pixels());
         cpu.push_back(thread_cpu_ms() - c0);
         all_cpu.push_back(process_cpu_ms() - p0);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     report(state, ms, cpu, all_cpu);
+    // Pixels a frame copied from the layer below, in thousands: the memory traffic the layer costs.
+    state.counters["copied_kpx"] = copied / 1000.0 / double(std::max<size_t>(1, ms.size()));
     const QString dir = qEnvironmentVariable("DRAW_BENCH_PNG");
     if (!dir.isEmpty()) {
         board.frame.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
@@ -193,6 +200,24 @@ void BM_BoardFrameFastTurning(benchmark::State& state) {
     run(state, "BoardFrameFastTurning", FLYING, false);
 }
 
+// One card turned and enlarged, blended over a frame: the sampling alone, without the canvas; with
+// the cache level's transparent border read (1) or its edges sampled with bounds checks (0).
+void BM_TurnedCardBlit(benchmark::State& state) {
+    const std::shared_ptr<engine::Picture> face = engine::DemoScene::loot_card(0);
+    const QImage& texels = face->image(BOARD_CARD);
+    QImage frame(engine::Canvas::WIDTH, engine::Canvas::HEIGHT, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(0x14, 0x11, 0x0f));
+    int turn = 0;
+    for (auto _ : state) {
+        QPainter p(&frame);
+        p.translate(960, 540);
+        p.rotate(20 + (turn++ % 40));
+        p.scale(1.3, 1.3);
+        const QRectF dest(QPointF(-texels.width() / 2.0, -texels.height() / 2.0), QSizeF(texels.size()));
+        engine::blit_transformed(p, dest, texels, QRectF(texels.rect()), int(state.range(0)));
+    }
+}
+
 // DRAW_BENCH_FRAMES=N measures N frames instead (a profiler's short run).
 int frames(int n) {
     const int asked = qEnvironmentVariableIntValue("DRAW_BENCH_FRAMES");
@@ -204,6 +229,7 @@ BENCHMARK(BM_BoardFrameSmallCards)->Iterations(frames(1200))->Unit(benchmark::kM
 BENCHMARK(BM_BoardFrameAllMoving)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameAllMovingSmallCards)->Iterations(frames(600))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardFrameFastTurning)->Iterations(frames(1200))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedCardBlit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

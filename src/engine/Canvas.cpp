@@ -23,6 +23,9 @@ constexpr double MERGE_SLACK = 1.25;
 // how many frames the layer below waits before taking in items that came to rest.
 constexpr uint64_t LIVE_HOLD = 30;
 constexpr int RAISE_AFTER = 30;
+// A live item paints within a pixel of its bounds (the soft edge of a turned picture).
+constexpr double STAIN_MARGIN = 1.0;
+constexpr size_t MAX_STAINS = 64;
 
 bool stacks_behind(const QGraphicsItem* child) {
     return child->zValue() < 0 || (child->flags() & QGraphicsItem::ItemStacksBehindParent);
@@ -205,7 +208,8 @@ Canvas::Order Canvas::place_items(uint64_t now) {
     return order;
 }
 
-void Canvas::paint_places(QPainter& p, const QRegion& area, int from, int to) const {
+void Canvas::paint_places(QPainter& p, const QRegion& area, int from, int to,
+                          std::vector<Stain>* painted) const {
     if (from >= to || area.isEmpty()) return;
     p.setClipRegion(area);
     const QRectF exposed(area.boundingRect());
@@ -238,6 +242,13 @@ void Canvas::paint_places(QPainter& p, const QRegion& area, int from, int to) co
             p.setOpacity(opacity);
             item->paint(&p, &option, nullptr);
             p.restore();
+            if (painted) {
+                const QRectF b = item->boundingRect();
+                const QPolygonF quad = item->sceneTransform().map(
+                    QPolygonF({b.topLeft(), b.topRight(), b.bottomRight(), b.bottomLeft()}));
+                painted->push_back({quad, quad.boundingRect().adjusted(-STAIN_MARGIN, -STAIN_MARGIN,
+                                                                       STAIN_MARGIN, STAIN_MARGIN)});
+            }
         }
         paint_children(behind, children.size());
     };
@@ -276,19 +287,45 @@ bool span_at(const QPolygonF& quad, double y, double& lo, double& hi) {
     return lo <= hi;
 }
 
+// The x range a polygon's outline reaches within the band of rows [y0, y1] (false: none).
+bool band_span(const QPolygonF& quad, double y0, double y1, double& lo, double& hi) {
+    lo = 1e18;
+    hi = -1e18;
+    for (qsizetype i = 0, n = quad.size(); i < n; ++i) {
+        const QPointF a = quad[i], b = quad[(i + 1) % n];
+        const double top = std::max(std::min(a.y(), b.y()), y0),
+                     bottom = std::min(std::max(a.y(), b.y()), y1);
+        if (top > bottom) continue;
+        if (a.y() == b.y()) {
+            lo = std::min({lo, a.x(), b.x()});
+            hi = std::max({hi, a.x(), b.x()});
+            continue;
+        }
+        for (const double y : {top, bottom}) {
+            const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    return lo <= hi;
+}
+
 }  // namespace
 
-// Copies the layer below into `px` of the frame, except where a live item is about to paint
-// opaquely over it anyway (a card in flight covers most of the rectangle it dirties).
-void Canvas::copy_below(QImage& frame, const QRect& px) {
+// Copies the layer below into `px` of the frame (`whole`: all of it; else only where live items
+// stained the frame), except where a live item is about to paint opaquely over it anyway (a card in
+// flight covers most of the rectangle it dirties).
+void Canvas::copy_below(QImage& frame, const QRect& px, bool whole) {
     struct Span {
         int from, to;  // whole pixels, inclusive
     };
-    Span spans[16];
+    constexpr int MAX_SPANS = 16;
+    Span skip[MAX_SPANS], want[MAX_SPANS];
+    const auto by_start = [](const Span& a, const Span& b) { return a.from < b.from; };
     for (int y = px.top(); y <= px.bottom(); ++y) {
         int count = 0;
         for (const Cover& c : covers_) {
-            if (count == 16) break;
+            if (count == MAX_SPANS) break;
             if (c.bounds.top() > y || c.bounds.bottom() < y + 1 || c.bounds.right() < px.left() ||
                 c.bounds.left() > px.right() + 1)
                 continue;
@@ -297,19 +334,53 @@ void Canvas::copy_below(QImage& frame, const QRect& px) {
             if (!span_at(c.quad, y, lo0, hi0) || !span_at(c.quad, y + 1.0, lo1, hi1)) continue;
             const int from = std::max(px.left(), int(std::ceil(std::max(lo0, lo1))));
             const int to = std::min(px.right(), int(std::floor(std::min(hi0, hi1))) - 1);
-            if (from <= to) spans[count++] = {from, to};
+            if (from <= to) skip[count++] = {from, to};
         }
-        std::sort(spans, spans + count, [](const Span& a, const Span& b) { return a.from < b.from; });
+        std::sort(skip, skip + count, by_start);
+        int wanted = 0;
+        if (!whole) {
+            for (const Stain& s : stains_) {
+                if (s.bounds.top() > y + 1 || s.bounds.bottom() < y || s.bounds.right() < px.left() ||
+                    s.bounds.left() > px.right() + 1)
+                    continue;
+                double lo, hi;
+                if (!band_span(s.quad, y - STAIN_MARGIN, y + 1 + STAIN_MARGIN, lo, hi)) continue;
+                const int from = std::max(px.left(), int(std::floor(lo - STAIN_MARGIN)));
+                const int to = std::min(px.right(), int(std::ceil(hi + STAIN_MARGIN)));
+                if (from > to) continue;
+                if (wanted == MAX_SPANS) {
+                    wanted = -1;  // too many to keep apart: the whole row
+                    break;
+                }
+                want[wanted++] = {from, to};
+            }
+            std::sort(want, want + std::max(wanted, 0), by_start);
+        }
+        if (whole || wanted < 0) {
+            want[0] = {px.left(), px.right()};
+            wanted = 1;
+        }
         const uchar* src = below_.constScanLine(y);
         uchar* dst = frame.scanLine(y);
+        const auto copy = [&](int from, int to) {
+            std::memcpy(dst + qsizetype(from) * 4, src + qsizetype(from) * 4, size_t(to - from + 1) * 4);
+            copied_pixels_ += to - from + 1;
+        };
         int x = px.left();
-        for (int i = 0; i <= count && x <= px.right(); ++i) {
-            const int end = i < count ? spans[i].from - 1 : px.right();
-            if (end >= x) {
-                std::memcpy(dst + qsizetype(x) * 4, src + qsizetype(x) * 4, size_t(end - x + 1) * 4);
-                copied_pixels_ += end - x + 1;
+        int k = 0;  // the first skipped span that may still lie ahead
+        for (int w = 0; w < wanted; ++w) {
+            x = std::max(x, want[w].from);
+            const int end = want[w].to;
+            while (x <= end) {
+                while (k < count && skip[k].to < x) ++k;
+                if (k == count || skip[k].from > end) {
+                    copy(x, end);
+                    x = end + 1;
+                    break;
+                }
+                if (skip[k].from > x) copy(x, skip[k].from - 1);
+                x = std::max(x, skip[k].to + 1);
             }
-            if (i < count) x = std::max(x, spans[i].to + 1);
         }
     }
 }
@@ -344,6 +415,8 @@ int Canvas::render_changes(QImage& frame) {
         }
         return changed.rectCount();
     }
+    // Coming from the plain way (or the first frame): nothing is known of the frame's stains.
+    if (below_split_ < 0) all_dirty_ = true;
     bool remake = all_dirty_ || below_split_ < 0 || order.hash != below_order_ ||
                   order.split < below_split_ || below_.size() != frame.size();
     raise_wait_ = order.split > below_split_ ? raise_wait_ + 1 : 0;
@@ -381,9 +454,22 @@ int Canvas::render_changes(QImage& frame) {
     }
     if (!changed.isEmpty()) {
         std::erase_if(covers_, [&](const Cover& c) { return c.paint_index < below_split_; });
-        for (const QRect& px : changed) copy_below(frame, px);
+        // Where only live items changed, the frame differs from the layer only where they painted.
+        const QRegion whole_copy = remake ? changed : changed_below;
+        for (const QRect& px : whole_copy) copy_below(frame, px, true);
+        if (!remake)
+            for (const QRect& px : changed - whole_copy) copy_below(frame, px, false);
+        // Stains inside the changed region are copied over now or painted over below.
+        std::erase_if(stains_, [&](const Stain& s) {
+            return (QRegion(s.bounds.toAlignedRect() & whole) - changed).isEmpty();
+        });
         QPainter p(&frame);
-        paint_places(p, changed, below_split_, order.count);
+        paint_places(p, changed, below_split_, order.count, &stains_);
+        if (stains_.size() > MAX_STAINS) {
+            QRectF all;
+            for (const Stain& s : stains_) all |= s.bounds;
+            stains_.assign(1, {QPolygonF(all), all});
+        }
     }
     return int(rects.size());
 }

@@ -76,7 +76,12 @@ private:
         bool foreign = false;  // the scene holds items that are not nodes' items
     };
     Order place_items(uint64_t now);
-    void paint_places(QPainter& p, const QRegion& area, int from, int to) const;
+    struct Stain {
+        QPolygonF quad;  // what a live item painted over the layer's pixels, in scene pixels
+        QRectF bounds;
+    };
+    void paint_places(QPainter& p, const QRegion& area, int from, int to,
+                      std::vector<Stain>* painted = nullptr) const;
     struct Dirty {
         QRectF rect;
         bool below;  // whether the layer below the live items changed there too
@@ -95,7 +100,10 @@ private:
     };
     std::vector<Cover> covers_;
     qsizetype copied_pixels_ = 0;  // where items paint opaquely, found while placing them
-    void copy_below(QImage& frame, const QRect& px);
+    // Where the frame may differ from the layer below: outside every stain it holds the layer's
+    // pixels already, so a live item leaving a place needs only its own footprint copied back.
+    std::vector<Stain> stains_;
+    void copy_below(QImage& frame, const QRect& px, bool whole);
     QImage below_;          // the items placed before below_split_, painted
     int below_split_ = -1;  // -1: no layer yet
     uint64_t below_order_ = 0;

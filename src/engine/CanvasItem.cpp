@@ -24,6 +24,8 @@ constexpr uint64_t TURNING_FRAMES = 2;
 constexpr size_t MAX_CACHED_EFFECTS = 4;
 constexpr double LIGHT_MOVE_STEP = 2.0;      // canvas pixels
 constexpr double LIGHT_TURN_STEPS = 1024.0;  // per unit of the picture's scale and rotation
+// How near a cache level a scale must be to be drawn from it unscaled (a tenth of a pixel on a card).
+constexpr double LEVEL_SNAP = 1e-4;
 
 uint64_t mix(uint64_t h, uint64_t v) {
     return (h ^ v) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
@@ -480,11 +482,19 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
     const bool axis_aligned = std::abs(device.m12()) < 1e-9 && std::abs(device.m21()) < 1e-9 &&
                               device.m11() > 0 && device.m22() > 0 && device.type() <= QTransform::TxScale &&
                               std::abs(sx - sy) < 1e-3 * sx;
-    const bool still = axis_aligned && !flipping && !is_turning();
     // Still pictures are kept at their exact scale and copied at whole pixels; moving ones use the
     // fixed level at or below their scale through a smooth transform, so a tween does not render
-    // every size (and enlarging a little is the fast bilinear path).
-    const double level = still ? device_scale : Picture::level_below(device_scale, dpr);
+    // every size (and enlarging a little is the fast bilinear path). Only turning or scaling needs
+    // the transform: an unturned picture at one of the levels (a card sliding along the bar) is
+    // copied at whole pixels from that level, even in the frames just after it turned or scaled.
+    const double below = Picture::level_below(device_scale, dpr),
+                 above = Picture::level_for(device_scale, dpr);
+    const auto at = [&](double l) { return std::abs(device_scale - l) <= LEVEL_SNAP * l; };
+    double sharp = 0.0;  // the scale drawn at whole pixels (0: through the transform)
+    if (axis_aligned && !flipping)
+        sharp = at(below) ? below : at(above) ? above : is_turning() ? 0.0 : device_scale;
+    const bool still = sharp > 0.0;
+    const double level = still ? sharp : below;
     const QImage& base = picture.image(level);
     if (base.isNull()) return;
     const double kx = base.width() / picture.size().width(), ky = base.height() / picture.size().height();
@@ -572,7 +582,8 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
         const bool smooth = !c || c->is_smooth_turning();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         if (flipping) painter.setTransform(material->flip_transform(dest), true);
-        if (!smooth || !blit_transformed(painter, dest, *img, src_px)) painter.drawImage(dest, *img, src_px);
+        if (!smooth || !blit_transformed(painter, dest, *img, src_px, img == &base ? Picture::BORDER : 0))
+            painter.drawImage(dest, *img, src_px);
     }
     painter.restore();
 }

@@ -114,13 +114,16 @@ double Picture::level_below(double scale, double dpr) {
     return best;
 }
 
+// With the border around it.
 QImage Picture::render(double scale) const {
     const QSize px(std::max(1, int(std::ceil(size_.width() * scale - 1e-6))),
                    std::max(1, int(std::ceil(size_.height() * scale - 1e-6))));
-    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    QImage img(px + QSize(2 * BORDER, 2 * BORDER), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setClipRect(QRect(QPoint(BORDER, BORDER), px));
+    p.translate(BORDER, BORDER);
     p.scale(scale, scale);
     const QRectF box(QPointF(), size_);
     switch (kind_) {
@@ -156,8 +159,15 @@ const QImage& Picture::image(double scale) const {
         levels_.erase(oldest);
     }
     ++renders_;
-    levels_.push_back({key, render(double(key) / KEY_STEPS), clock_, {}, false});
-    return levels_.back().image;
+    Level& l = levels_.emplace_back();
+    l.key = key;
+    l.padded = render(double(key) / KEY_STEPS);
+    l.used = clock_;
+    // A read-only view: painting on it would copy it rather than write into the border.
+    const qsizetype stride = l.padded.bytesPerLine();
+    l.image = QImage(l.padded.constBits() + BORDER * stride + BORDER * 4, l.padded.width() - 2 * BORDER,
+                     l.padded.height() - 2 * BORDER, stride, QImage::Format_ARGB32_Premultiplied);
+    return l.image;
 }
 
 namespace {

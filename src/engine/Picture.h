@@ -35,8 +35,11 @@ public:
     bool is_null() const { return size_.isEmpty(); }
     const QString& name() const { return name_; }
 
-    // The whole picture at `scale` device pixels per unit, rendered on first use and kept.
+    // The whole picture at `scale` device pixels per unit, rendered on first use and kept. Around
+    // it lie BORDER rows and columns of transparent texels that may be read (not written), so that
+    // a smooth transform's soft edge samples them like the inside.
     const QImage& image(double scale) const;
+    static constexpr int BORDER = 1;
     // The cache level at or above `scale` for a screen of pixel ratio `dpr` (the largest beyond it).
     static double level_for(double scale, double dpr);
     // The cache level at or below `scale` (the smallest when below them all): what a turning item
@@ -55,6 +58,7 @@ private:
 
     struct Level {
         int64_t key = 0;
+        QImage padded;  // with the border; `image` is a view of its inside
         QImage image;
         uint64_t used = 0;
         QRect opaque;

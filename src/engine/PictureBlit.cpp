@@ -58,26 +58,33 @@ struct Texels {
 // Bilinear mix of a 2x2 block of premultiplied texels (weights in 1/256), scaled by `opacity`
 // (1/256) and blended over *d.
 #ifdef __SSE2__
+// The same sums and roundings as the runs below (one 2x2 mix in sixteenths, opacity and the blend
+// over in 1/255), so that a pixel comes out the same whichever path the clip sends it down.
+// `wx`, `wy` in 1/256 (multiples of 16); `opacity` in 1/255.
 inline void blend_sample(uint32_t* d, uint64_t top, uint64_t bottom, int wx, int wy, int opacity,
                          uint32_t alpha_fill) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(top)), zero);
     const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottom)), zero);
-    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(short(256 - wy))),
-                                                   _mm_mullo_epi16(b, _mm_set1_epi16(short(wy)))),
-                                     8);
-    const short ix = short(256 - wx), x = short(wx);
-    __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(x, x, x, x, ix, ix, ix, ix));
-    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
-    if (opacity < 256) h = _mm_srli_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(short(opacity))), 8);
+    const short dx = short(wx >> 4), dy = short(wy >> 4);
+    const __m128i across =
+        _mm_set_epi16(dx, dx, dx, dx, short(16 - dx), short(16 - dx), short(16 - dx), short(16 - dx));
+    __m128i ht = _mm_mullo_epi16(t, across), hb = _mm_mullo_epi16(b, across);
+    ht = _mm_add_epi16(ht, _mm_srli_si128(ht, 8));
+    hb = _mm_add_epi16(hb, _mm_srli_si128(hb, 8));
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ht, _mm_set1_epi16(short(16 - dy))),
+                                             _mm_mullo_epi16(hb, _mm_set1_epi16(dy))),
+                               8);
+    const auto byte_mul = [&](__m128i x, short a) {
+        const __m128i m = _mm_mullo_epi16(x, _mm_set1_epi16(a));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half), 8);
+    };
+    if (opacity < 255) h = byte_mul(h, short(opacity));
     const int sa = _mm_extract_epi16(h, 3);
     if (sa == 0) return;
-    if (sa < 255) {
-        const __m128i dv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero);
-        __m128i m = _mm_add_epi16(_mm_mullo_epi16(dv, _mm_set1_epi16(short(255 - sa))), _mm_set1_epi16(128));
-        m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
-        h = _mm_add_epi16(h, m);
-    }
+    if (sa < 255)
+        h = _mm_add_epi16(h, byte_mul(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero), short(255 - sa)));
     *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero))) | alpha_fill;
 }
 #else
@@ -134,7 +141,8 @@ void blend_run(uint32_t* d, int n, const Texels& tex, int32_t fu, int32_t fv, in
     };
     for (; n >= 4; n -= 4, d += 4) {
         // Texel indices v * width + u from the 16.16 positions' whole parts, in one multiply-add
-        // (positions in the run are never negative and pictures are narrower than 32768).
+        // (positions in the run are never below -1, a readable border, and pictures are narrower
+        // than 32768).
         const __m128i uv = _mm_or_si128(_mm_srli_epi32(vu, 16), _mm_and_si128(vv, high_half));
         const __m128i at = _mm_madd_epi16(uv, row_step);
         const int i0 = _mm_cvtsi128_si32(at), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1)),
@@ -326,7 +334,8 @@ void set_blit_wide_runs(bool on) {
     wide_runs = on;
 }
 
-bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source) {
+bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source,
+                      int border) {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster) return false;
     QPaintDevice* device = engine->paintDevice();
@@ -350,6 +359,11 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
     const int opacity = int(std::lround(std::clamp(painter.opacity(), 0.0, 1.0) * 256.0));
     if (opacity <= 0) return true;
     [[maybe_unused]] const int opacity255 = std::min(255, opacity * 255 / 256 + (opacity >= 256 ? 1 : 0));
+#ifdef __SSE2__
+    const int edge_opacity = opacity255;
+#else
+    const int edge_opacity = opacity;
+#endif
 
     const QRect whole = picture.rect();
     const QRect part =
@@ -358,8 +372,16 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
         whole;
     if (part.isEmpty()) return true;
     const bool soft = part == whole;
-    const Texels tex{picture.constBits(), picture.bytesPerLine(), part.left(), part.top(),
-                     part.right() + 1,    part.bottom() + 1,      soft};
+    // Readable transparent texels around a whole picture are read like its own: its soft edges
+    // then need no bounds checks.
+    const int pad = soft && border > 0 ? 1 : 0;
+    const Texels tex{picture.constBits(),
+                     picture.bytesPerLine(),
+                     part.left() - pad,
+                     part.top() - pad,
+                     part.right() + 1 + pad,
+                     part.bottom() + 1 + pad,
+                     soft};
     // Where a sample position (texel centres at half steps) still reads something.
     const double ulo = soft ? part.left() - 1.0 : source.left() - 0.5 - 1e-9;
     const double uhi = soft ? part.right() + 1.0 : source.right() - 0.5;
@@ -406,13 +428,19 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
             narrow(va, dv, vlo, vhi, xa, xb);
             if (xa > xb) continue;
             auto* row = reinterpret_cast<uint32_t*>(out + y * out_stride);
+            // Each pixel's position steps from the row's start, whichever clip rectangle or path it
+            // falls in, so that it samples the same everywhere.
+            const int64_t row_u = int64_t(std::floor((ua + du * 0.5) * FIXED_ONE + 0.5));
+            const int64_t row_v = int64_t(std::floor((va + dv * 0.5) * FIXED_ONE + 0.5));
+            const auto u_at = [&](int x) { return int32_t(row_u + int64_t(x) * fdu); };
+            const auto v_at = [&](int x) { return int32_t(row_v + int64_t(x) * fdv); };
             const auto edge = [&](int from, int to) {
-                int32_t fu = fixed(ua + du * (from + 0.5)), fv = fixed(va + dv * (from + 0.5));
+                int32_t fu = u_at(from), fv = v_at(from);
                 for (int x = from; x <= to; ++x, fu += fdu, fv += fdv) {
                     uint64_t top = 0, bottom = 0;
                     tex.block(fu >> FIXED_SHIFT, fv >> FIXED_SHIFT, top, bottom);
                     if ((top | bottom) == 0) continue;
-                    blend_sample(row + x, top, bottom, weight(fu), weight(fv), opacity, alpha_fill);
+                    blend_sample(row + x, top, bottom, weight(fu), weight(fv), edge_opacity, alpha_fill);
                 }
             };
 #ifdef __SSE2__
@@ -420,7 +448,7 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
             int ia = xa, ib = xb;
             narrow(ua, du, tex.x0 + INNER_MARGIN, tex.x1 - 1 - INNER_MARGIN, ia, ib);
             narrow(va, dv, tex.y0 + INNER_MARGIN, tex.y1 - 1 - INNER_MARGIN, ia, ib);
-            const int32_t fu0 = fixed(ua + du * (ia + 0.5)), fv0 = fixed(va + dv * (ia + 0.5));
+            const int32_t fu0 = u_at(ia), fv0 = v_at(ia);
             const int count = ib - ia + 1;
             // Fixed-point steps are exact, so both ends inside means every block between is.
             const auto inside = [&](int32_t u, int32_t v) {

@@ -14,7 +14,10 @@ namespace engine {
 // anti-aliased edges; a part of one (a panel's piece) is clamped to its part so pieces meet without
 // seams. Returns false, having drawn nothing, where it does not apply (not a raster image, a
 // perspective transform, another composition mode): the caller then draws through the painter.
-bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source);
+// `border`: rows and columns of transparent texels that may be read around the picture's pixels
+// (a picture's cache level has them), which lets its soft edges take the fast path too.
+bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source,
+                      int border = 0);
 
 // Eight-wide runs where the processor has them (on by default); off, every run is four wide. The
 // two give the same pixels; tests switch to compare them.

@@ -49,6 +49,9 @@ void SubViewport::_process(double) {
         if (!is_visible_in_tree() || !Canvas::of(get_tree())) return;
         // Drawn anew each frame: at the size it is shown (on the screen's pixel ratio), no larger.
         const QTransform t = get_global_transform();
+        // Wholly off the canvas (a hero waiting in its deck) it is not seen either.
+        const QRectF shown_at = t.mapRect(QRectF(QPointF(), get_size()));
+        if (!shown_at.intersects(QRectF(0, 0, Canvas::WIDTH, Canvas::HEIGHT))) return;
         const double shown = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
         render_now(std::clamp(shown * qApp->devicePixelRatio(), MIN_LIVE_SCALE, 1.0));
         return;

@@ -350,11 +350,80 @@ TEST_F(DrawCanvas, FlyingOpaqueCardsSkipTheCopyOnlyWhereTheyCover) {
     card->set_material(burn);
     const qsizetype burning = fly("burning");
     card->set_material(nullptr);
-    EXPECT_EQ(fly("opaque again"), covered);
+    // What is copied also depends on where the card was before the flight (its stain).
+    EXPECT_NEAR(double(fly("opaque again")), double(covered), covered * 0.05);
     // The same flight copies the whole rectangle it dirties when the card does not cover; covering,
     // it skips most of the card's 200 x 280.
     for (qsizetype seen : {self_faded, holed, burning}) EXPECT_EQ(seen, faded);
     EXPECT_LT(covered, faded - 35000);
+}
+
+// Where only live items change, the frame is copied back from the layer only where they painted:
+// translucent items that rest among the live ones, hide, come back or go must leave no trace and
+// never be blended twice; every frame equals a whole render.
+TEST_F(DrawCanvas, LiveItemsLeaveNoStainsWhereTheyWere) {
+    QImage stripes(600, 400, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 60));
+    add<Sprite>(root(), QStringLiteral("Board"), engine::Picture::from_image(stripes))->set_centered(false);
+    std::vector<Sprite*> cards;
+    for (int i = 0; i < 3; ++i) {
+        auto* c = add<Sprite>(root(), QStringLiteral("C%1").arg(i),
+                              solid(QColor::fromHsv(i * 100, 200, 230), QSizeF(120, 160)));
+        c->set_modulate(QColor(255, 255, 255, i == 0 ? 255 : 140));
+        cards.push_back(c);
+    }
+    // Keeps something changing every frame, far from the cards.
+    auto* ticker = square(root(), QStringLiteral("Ticker"), Qt::white, QPointF(560, 370), QSizeF(20, 20));
+    QImage frame;
+    for (int step = 0; step < 16; ++step) {
+        ticker->set_position(QPointF(560 + step % 3, 370));
+        for (size_t i = 0; i < cards.size(); ++i) {
+            Sprite* c = cards[i];
+            if (!c) continue;
+            // The second card stops after a few frames but stays live, with nothing near it for a
+            // while; the others fly across it, and the third comes back over it.
+            if (i == 1 && step > 4) continue;
+            const double back = i == 2 && step >= 13 ? -200.0 : 0.0;
+            c->set_position(QPointF(150 + step * 23.0 + i * 40 + back, 120 + i * 60 + (step % 4) * 9));
+            c->set_rotation_degrees(step * 11.0 + i * 30);
+        }
+        if (step == 8) cards[2]->hide();
+        if (step == 13) cards[2]->show();
+        if (step == 10) {
+            cards[0]->queue_free();
+            cards[0] = nullptr;
+        }
+        advance(1.0 / 60);
+        canvas().render_changes(frame);
+        ASSERT_EQ(frame.convertToFormat(QImage::Format_ARGB32),
+                  canvas().render().convertToFormat(QImage::Format_ARGB32))
+            << "frame " << step;
+    }
+}
+
+// A picture that just scaled to one of the cache levels and slides on is copied at whole pixels:
+// the same pixels as once it has rested there.
+TEST_F(DrawCanvas, ASlidingPictureAtALevelIsDrawnAsWhenStill) {
+    QImage stripes(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, qRgb((x * 9) % 256, (y * 4) % 256, 120));
+    auto* card = add<Sprite>(root(), QStringLiteral("Card"), engine::Picture::from_image(stripes));
+    card->set_centered(false);
+    const double level = engine::Picture::LEVELS.front();
+    card->set_scale(QPointF(level * 1.1, level * 1.1));
+    advance(1.0 / 60);
+    render();
+    card->set_scale(QPointF(level, level));
+    card->set_position(QPointF(100.4, 80.7));
+    advance(1.0 / 60);
+    ASSERT_TRUE(card->is_turning());
+    const QImage sliding = render();
+    advance(0.5);
+    ASSERT_FALSE(card->is_turning());
+    EXPECT_EQ(sliding, render());
 }
 
 }  // namespace

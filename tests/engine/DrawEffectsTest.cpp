@@ -268,4 +268,12 @@ TEST_F(DrawEffects, ASubViewportWhenVisibleRendersOnlyWhileShown) {
     advance(1.0 / 60.0);
     EXPECT_GT(vp->get_render_count(), shown);
     EXPECT_EQ(vp->get_image().pixelColor(30, 30), QColor(Qt::red));
+    // Wholly off the canvas it is not shown either; a corner on it is.
+    for (const QPointF at : {QPointF(-30, -61), QPointF(1921, 500), QPointF(-59, 1079)}) {
+        holder->set_position(at);
+        const int before = vp->get_render_count();
+        advance(0.1);
+        const bool corner_on = at.y() == 1079;
+        EXPECT_EQ(vp->get_render_count() > before, corner_on) << at.x() << "," << at.y();
+    }
 }
