@@ -1,0 +1,265 @@
+// The weapons that open a panel before they strike: the choice of the flail and the flame whip, and
+// the flintlock's shot bought with experience. Everything is driven by clicks on the panel.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "core/Deck.h"
+#include "core/GuiButton.h"
+#include "engine/Label.h"
+#include "engine/SceneRegistry.h"
+#include "heroes/Combat.h"
+#include "heroes/Dice.h"
+#include "heroes/Monster.h"
+#include "loot/ChoiceWeapon.h"
+#include "loot/FlintlockPistol.h"
+#include "loot/LootFixture.h"
+
+namespace {
+
+using loot::PanelPart;
+using loot::WeaponPanel;
+
+class ChoiceWeaponTest : public loot_fixture::LootWorld {
+protected:
+    void SetUp() override {
+        LootWorld::SetUp();
+        start();
+        combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance("Global/GUI/Combat"));
+        ASSERT_NE(combat, nullptr);
+        board->add_child(combat);
+        monster = qobject_cast<heroes::Monster*>(engine::SceneRegistry::instance("Global/Monsters/Cultist"));
+        ASSERT_NE(monster, nullptr);
+        monster->set_position(QPointF(1400, 80));
+        monster->set_scale(QPointF(0.45, 0.45));
+        board->add_child(monster);
+        monster->enter_combat(combat);
+        combat->Monsters.append(monster.data());
+        party[0]->set_fighting(combat);
+    }
+    void TearDown() override {
+        if (combat) combat->Round.clear();
+        LootWorld::TearDown();
+    }
+
+    // The first hero rolls a ten-sided die showing `face` against the monster.
+    heroes::Dice* roll_against(int face) {
+        auto* die = add<heroes::Dice>(board, "D10");
+        die->set_sides(10);
+        die->set_position(QPointF(700, 300));
+        advance(0.1);
+        die->die_roll = face;
+        party[0]->set_rolling_d10(die);
+        heroes::Combat::RoundEntry e;
+        e.hero = party[0];
+        e.monster = monster;
+        combat->Round = {e};
+        return die;
+    }
+
+    template <class T>
+    T* held(const QString& path) {
+        auto* c = qobject_cast<T*>(engine::SceneRegistry::instance(path));
+        EXPECT_NE(c, nullptr) << path.toStdString();
+        if (!c) return nullptr;
+        party[0]->inventory()->add_child(c);
+        activate(0);
+        return c;
+    }
+
+    // Drops the card on the monster and waits until its panel stands beside the enlarged card.
+    WeaponPanel* open(loot::Loot* card) {
+        drag_onto(card, monster);
+        const bool up = run_until([&] { return card->is_card_enlarged() && !card->is_busy; }, 3.0);
+        EXPECT_TRUE(up);
+        advance(0.1);
+        close_popups();
+        return qobject_cast<WeaponPanel*>(card->get_node_or_null("Panel"));
+    }
+
+    bool shrunk(loot::Loot* card) {
+        return run_until([&] { return !card->is_card_enlarged() && !card->is_busy; }, 3.0);
+    }
+
+    QPointer<heroes::Combat> combat;
+    QPointer<heroes::Monster> monster;
+};
+
+TEST_F(ChoiceWeaponTest, ACancelledChoiceLeavesCardDieAndMonsterAsTheyWereAndTheCardShrinks) {
+    for (const char* path : {"Global/Loot/Flail", "Global/Loot/FlameWhip"}) {
+        SCOPED_TRACE(path);
+        heroes::Dice* die = roll_against(4);
+        auto* card = held<loot::ChoiceWeapon>(path);
+        ASSERT_NE(card, nullptr);
+        const int av = monster->get_attack_value();
+        const int health = monster->health;
+        WeaponPanel* panel = open(card);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(card->is_using());
+        EXPECT_EQ(card->d10.data(), die);
+        // A click beside the card would shrink a card being looked at; this one waits for the choice.
+        click_at(QPointF(200, 500));
+        advance(0.5);
+        EXPECT_TRUE(card->is_card_enlarged());
+
+        click(panel->button("Cancel"));
+        ASSERT_TRUE(shrunk(card));
+        advance(0.5);
+        EXPECT_FALSE(card->is_using());
+        EXPECT_TRUE(card->d10.isNull());
+        EXPECT_EQ(card->get_parent(), party[0]->inventory());
+        EXPECT_EQ(card->get_node_or_null("Panel"), nullptr);
+        EXPECT_EQ(die->die_roll, 4);
+        EXPECT_EQ(monster->get_attack_value(), av);
+        EXPECT_EQ(monster->health, health);
+        card->free();
+        die->free();
+    }
+}
+
+TEST_F(ChoiceWeaponTest, AChosenStrikeChangesTheDieAndWeakensTheMonsterForTheRound) {
+    struct Row {
+        const char* path;
+        const char* part;
+        int face;
+        int expect;  // 0: any face of the die (thrown again)
+    };
+    // A face of 0 cannot survive a throw, so a re-roll shows as a face from 1 to 10.
+    const Row rows[] = {{"Global/Loot/Flail", "Plus", 5, 6},
+                        {"Global/Loot/Flail", "Plus", 10, 10},
+                        {"Global/Loot/Flail", "Accept", 5, 5},
+                        {"Global/Loot/FlameWhip", "Reroll", 0, 0},
+                        {"Global/Loot/FlameWhip", "Accept", 7, 7}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.path) + " " + r.part + " " + std::to_string(r.face));
+        monster->clear_round_mods();
+        heroes::Dice* die = roll_against(r.face);
+        auto* card = held<loot::ChoiceWeapon>(r.path);
+        ASSERT_NE(card, nullptr);
+        const int av = monster->get_attack_value();
+        const int health = monster->health;
+        WeaponPanel* panel = open(card);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->part(r.part), nullptr);
+        click(panel->part(r.part));
+        ASSERT_TRUE(shrunk(card));
+        if (r.expect > 0)
+            EXPECT_EQ(die->die_roll, r.expect);
+        else
+            EXPECT_TRUE(die->die_roll >= 1 && die->die_roll <= 10) << die->die_roll;
+        EXPECT_EQ(monster->get_attack_value(), av - 1);
+        EXPECT_EQ(monster->get_mod("av_mods", int(heroes::MonsterDuration::ROUND), card->title), -1);
+        ASSERT_TRUE(run_until([&] { return card->get_parent() == game->discard(); }, 3.0));
+        advance(1.5);
+        EXPECT_EQ(monster->health, health);  // the blow deals no damage
+        // The round's end takes the weakening away.
+        monster->clear_round_mods();
+        EXPECT_EQ(monster->get_attack_value(), av);
+        die->free();
+    }
+}
+
+TEST_F(ChoiceWeaponTest, TheChoiceIsRefusedWithoutADieRolledAgainstTheMonsterOrOnceTheDieIsAccepted) {
+    auto* card = held<loot::ChoiceWeapon>("Global/Loot/Flail");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->use_on_Monster(monster, true));
+    heroes::Dice* die = roll_against(3);
+    EXPECT_TRUE(card->use_on_Monster(monster, true));
+    die->accepted = true;
+    EXPECT_FALSE(card->use_on_Monster(monster, true));
+    drag_onto(card, monster);
+    advance(1.0);
+    EXPECT_FALSE(card->is_card_enlarged());
+    EXPECT_EQ(card->get_parent(), party[0]->inventory());
+    EXPECT_EQ(die->die_roll, 3);
+}
+
+class FlintlockTest : public ChoiceWeaponTest {
+protected:
+    int figure(WeaponPanel* p, const char* part) { return p->part(part)->figure()->get_text().toInt(); }
+};
+
+TEST_F(FlintlockTest, TheShotBuysWhatTheHeroCanPayUpToTheMonstersHealthAndCancelCostsNothing) {
+    struct Row {
+        int xp, health;
+        int bought, spent;        // bought at once
+        int clicked, clicked_xp;  // after one click on the damage
+    };
+    const Row rows[] = {
+        {3, 5, 3, 3, 3, 3},  // one more step would cost 2: refused
+        {3, 1, 1, 0, 2, 1},  // the monster's health stops the buying, not a click
+        {8, 5, 5, 8, 5, 8},  // the strongest shot
+        {0, 5, 1, 0, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "xp " << r.xp << " health " << r.health);
+        party[0]->xp = r.xp;
+        monster->health = r.health;
+        auto* gun = held<loot::FlintlockPistol>("Global/Loot/FlintlockPistol");
+        ASSERT_NE(gun, nullptr);
+        WeaponPanel* panel = open(gun);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(gun->is_shooting());
+        EXPECT_EQ(gun->dmg, r.bought);
+        EXPECT_EQ(gun->xp, r.spent);
+        EXPECT_EQ(figure(panel, "Damage"), r.bought);
+        EXPECT_EQ(figure(panel, "XP"), r.spent);
+        click(panel->part("Damage"));
+        advance(0.1);
+        EXPECT_EQ(gun->dmg, r.clicked);
+        EXPECT_EQ(gun->xp, r.clicked_xp);
+        EXPECT_EQ(figure(panel, "Damage"), r.clicked);
+        // Nothing is taken while the panel waits.
+        EXPECT_EQ(party[0]->xp, r.xp);
+        click(panel->button("Cancel"));
+        ASSERT_TRUE(shrunk(gun));
+        advance(0.5);
+        EXPECT_FALSE(gun->is_shooting());
+        EXPECT_EQ(party[0]->xp, r.xp);
+        EXPECT_EQ(monster->health, r.health);
+        EXPECT_EQ(gun->get_parent(), party[0]->inventory());
+        EXPECT_EQ(gun->dmg, 1);
+        EXPECT_EQ(gun->xp, 0);
+        gun->free();
+    }
+}
+
+TEST_F(FlintlockTest, AStepGivenBackAndTheShotFiredChargeOnlyWhatWasShot) {
+    party[0]->xp = 6;
+    monster->health = 5;
+    auto* gun = held<loot::FlintlockPistol>("Global/Loot/FlintlockPistol");
+    ASSERT_NE(gun, nullptr);
+    WeaponPanel* panel = open(gun);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(gun->dmg, 4);  // 1 + 2 + 2 = 5 of the 6
+    click(panel->part("XP"));
+    advance(0.1);
+    EXPECT_EQ(gun->dmg, 3);
+    EXPECT_EQ(gun->xp, 3);
+    click(panel->button("Shoot"));
+    ASSERT_TRUE(shrunk(gun));
+    ASSERT_TRUE(run_until([&] { return monster->health == 2; }, 5.0));
+    EXPECT_EQ(party[0]->xp, 3);
+    EXPECT_EQ(gun->get_parent(), game->discard());
+    const QString line =
+        party[0]->title + " shoots " + monster->title + " with Flintlock Pistol for 3 damage";
+    EXPECT_TRUE(prints().contains(line)) << prints().join("\n").toStdString();
+}
+
+TEST_F(FlintlockTest, ASaveOrTheCardsEndWhileThePanelWaitsLosesNoExperience) {
+    party[0]->xp = 5;
+    monster->health = 5;
+    auto* gun = held<loot::FlintlockPistol>("Global/Loot/FlintlockPistol");
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(open(gun), nullptr);
+    ASSERT_EQ(gun->xp, 5);
+    engine::Task<bool> saving = global->save_game(true);
+    ASSERT_TRUE(run_until([&] { return !saving.is_pending(); }, 5.0));
+    EXPECT_EQ(party[0]->xp, 5);
+    // The run ends with the panel still open: the card goes, the experience stays.
+    gun->free();
+    advance(0.5);
+    EXPECT_EQ(party[0]->xp, 5);
+}
+
+}  // namespace
