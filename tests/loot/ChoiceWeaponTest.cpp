@@ -253,13 +253,25 @@ TEST_F(FlintlockTest, ASaveOrTheCardsEndWhileThePanelWaitsLosesNoExperience) {
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(open(gun), nullptr);
     ASSERT_EQ(gun->xp, 5);
+    const QString name = party[0]->get_name();
     engine::Task<bool> saving = global->save_game(true);
     ASSERT_TRUE(run_until([&] { return !saving.is_pending(); }, 5.0));
+    ASSERT_TRUE(saving.result());
     EXPECT_EQ(party[0]->xp, 5);
     // The run ends with the panel still open: the card goes, the experience stays.
     gun->free();
     advance(0.5);
     EXPECT_EQ(party[0]->xp, 5);
+    // And the save holds every point: the hero rebuilt from it has them.
+    global->initialized = true;
+    engine::Task<bool> loading = global->load_game(false);
+    ASSERT_TRUE(run_until([&] { return !loading.is_pending(); }, 5.0));
+    ASSERT_TRUE(loading.result());
+    heroes::Hero* rebuilt = nullptr;
+    for (engine::Node* h : global->Heroes)
+        if (h && h->get_name() == name) rebuilt = qobject_cast<heroes::Hero*>(h);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->xp, 5);
 }
 
 }  // namespace
