@@ -443,19 +443,20 @@ engine::Task<> Loot::draw_card_to_hero() {
     engine::Node* board = get_tree() ? get_tree()->root()->get_node_or_null("GameBoard") : nullptr;
     if (!board) co_return;
     is_busy = true;
-    // The cue sounds late by the output's delay; a delay beyond the usual one is waited out here.
+    if (area2D()) area2D()->set_collision_mask(core::CardMask::NONE);
+    // Onto the board first, out of sight: a sound stops when its card leaves the tree.
+    set_visible(false);
+    if (get_parent()) get_parent()->remove_child(this);
+    board->add_child(this);
     if (!get_node_or_null(QStringLiteral("PickupSound")))
         add_sound(QStringLiteral("PickupSound"), QStringLiteral("loot_pickup"), -4.0);
     play_sound(QStringLiteral("PickupSound"));
-    const QPointer<engine::Node> board_guard(board);
-    if (const core::Global* g = global(); g && g->AUDIO_LATENCY > USUAL_LATENCY)
+    // The cue sounds late by the output's delay; a delay beyond the usual one is waited out here.
+    if (const core::Global* g = global(); g && g->AUDIO_LATENCY > USUAL_LATENCY) {
         co_await engine::wait(g->AUDIO_LATENCY - USUAL_LATENCY);
-    if (!board_guard) co_return;
+    }
     core::DrawPath* path = core::DrawPath::make_under(board);
     const QPointer<core::DrawPath> path_guard(path);
-    if (area2D()) area2D()->set_collision_mask(core::CardMask::NONE);
-    if (get_parent()) get_parent()->remove_child(this);
-    board->add_child(this);
     set_z_index(DRAW_Z);
     set_visible(true);
     if (!get_node_or_null(QStringLiteral("fxTrail"))) {
