@@ -77,7 +77,7 @@ PanelPart::PanelPart(const QString& name, const QString& picture, const QString&
     art->set_texture_path(picture);
     art->set_scale(QPointF(SIZE / PART_ART, SIZE / PART_ART));
     add_child(art);
-    figure_ = text_label(this, QStringLiteral("Figure"), QRectF(0, 30, SIZE, 90), 64, true, PARCHMENT);
+    figure_ = text_label(this, QStringLiteral("Figure"), QRectF(0, 28, SIZE, 84), 58, true, PARCHMENT);
     figure_->set_outline_size(6);
     figure_->set_outline_color(OUTLINE);
     caption_ =
@@ -217,7 +217,7 @@ void ChoiceWeapon::open_panel() {
     if (WeaponPanel* old = panel()) old->free();
     auto* p = new WeaponPanel(title);
     p->tip = panel_tip;
-    p->line()->set_text(QStringLiteral("Monster attack %1 this round").arg(AV_CHANGE));
+    p->line()->set_text(QStringLiteral("Monster attack \u2212%1 this round").arg(-AV_CHANGE));
     if (d10) p->note()->set_text(QStringLiteral("Your die shows %1").arg(d10->die_roll));
     PanelPart* change = p->add_part(change_name(), change_picture(), change_caption(), 0);
     change->tip = change_tip;

@@ -28,7 +28,7 @@ namespace loot {
 class PanelPart : public engine::Control {
     Q_OBJECT
 public:
-    static constexpr double SIZE = 180;
+    static constexpr double SIZE = 160;
     PanelPart(const QString& name, const QString& picture, const QString& caption);
     engine::Label* figure() const { return figure_; }
     engine::Label* caption() const { return caption_; }
@@ -52,10 +52,10 @@ private:
 class WeaponPanel : public engine::Control {
     Q_OBJECT
 public:
-    static constexpr double WIDTH = 440, HEIGHT = 620;
+    static constexpr double WIDTH = 460, HEIGHT = 620;
     // Where it lies in the card's frame: right of the card, a little below its top.
     static constexpr double LEFT = 630, TOP = 100;
-    static constexpr double PART_TOP = 200, PART_GAP = 40;
+    static constexpr double PART_TOP = 210, PART_GAP = 60;
     static constexpr double BUTTON_W = 170, BUTTON_H = 64, BUTTON_TOP = 520;
 
     explicit WeaponPanel(const QString& heading);

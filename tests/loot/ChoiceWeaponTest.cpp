@@ -2,12 +2,16 @@
 // the flintlock's shot bought with experience. Everything is driven by clicks on the panel.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "core/Deck.h"
 #include "core/GuiButton.h"
+#include "engine/Canvas.h"
 #include "engine/Label.h"
 #include "engine/SceneRegistry.h"
+#include "engine/Screenshot.h"
 #include "heroes/Combat.h"
 #include "heroes/Dice.h"
 #include "heroes/Monster.h"
@@ -272,6 +276,66 @@ TEST_F(FlintlockTest, ASaveOrTheCardsEndWhileThePanelWaitsLosesNoExperience) {
         if (h && h->get_name() == name) rebuilt = qobject_cast<heroes::Hero*>(h);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->xp, 5);
+}
+
+// The panels and the cards as a player sees them; GLOAM_TEST_PNG_DIR keeps the pictures.
+TEST_F(FlintlockTest, EachPanelStandsWholeInTheViewBesideItsCardAndTheCardsDrawAtTheBoardsScales) {
+    engine::Canvas canvas(&tree());
+    canvas.set_background(Qt::black);
+    auto keep = [](const QImage& img, const QString& name) {
+        const QString dir = qEnvironmentVariable("GLOAM_TEST_PNG_DIR");
+        if (!dir.isEmpty()) engine::Screenshot::save(img, QDir(dir).filePath(name + QStringLiteral(".png")));
+    };
+    const QRectF view(0, 0, 1920, 1080);
+    party[0]->xp = 4;
+    monster->health = 5;
+    for (const char* path : {"Global/Loot/Flail", "Global/Loot/FlameWhip", "Global/Loot/FlintlockPistol"}) {
+        SCOPED_TRACE(path);
+        heroes::Dice* die = roll_against(6);
+        auto* card = held<loot::Loot>(path);
+        ASSERT_NE(card, nullptr);
+        WeaponPanel* panel = open(card);
+        ASSERT_NE(panel, nullptr);
+        advance(0.3);
+        const QRectF box = panel->get_global_transform().mapRect(QRectF(QPointF(), panel->get_size()));
+        const QRectF face = card->get_global_transform().mapRect(QRectF(QPointF(), card->get_size()));
+        EXPECT_TRUE(view.contains(box));
+        EXPECT_FALSE(box.intersects(face));
+        // Parts and buttons lie on the board, none over another.
+        QList<QRectF> parts;
+        for (engine::Node* c : panel->get_children())
+            if (auto* ctl = qobject_cast<engine::Control*>(c);
+                ctl && (qobject_cast<PanelPart*>(c) || qobject_cast<core::GuiButton*>(c)))
+                parts.append(QRectF(ctl->get_position(), ctl->get_size()));
+        EXPECT_GE(parts.size(), 3);
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(QRectF(QPointF(), panel->get_size()).contains(parts[i]));
+            for (int j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(parts[i].intersects(parts[j]));
+        }
+        const QImage img = canvas.render().convertToFormat(QImage::Format_ARGB32);
+        keep(img, QStringLiteral("weapon_panel_") + QFileInfo(path).fileName());
+        click(panel->button("Cancel"));
+        ASSERT_TRUE(shrunk(card));
+        card->free();
+        die->free();
+    }
+    // The three cards at the board's two scales.
+    QList<loot::Loot*> cards;
+    int i = 0;
+    for (const double s : {0.45, 0.28})
+        for (const char* path :
+             {"Global/Loot/Flail", "Global/Loot/FlameWhip", "Global/Loot/FlintlockPistol"}) {
+            auto* c = qobject_cast<loot::Loot*>(engine::SceneRegistry::instance(path));
+            ASSERT_NE(c, nullptr);
+            board->add_child(c);
+            c->set_scale(QPointF(s, s));
+            c->set_position(QPointF(40 + (i % 3) * 620 * s + (s < 0.4 ? 900 : 0), 60));
+            cards.append(c);
+            ++i;
+        }
+    advance(0.1);
+    keep(canvas.render().convertToFormat(QImage::Format_ARGB32), QStringLiteral("weapon_cards"));
+    for (loot::Loot* c : cards) c->free();
 }
 
 }  // namespace
