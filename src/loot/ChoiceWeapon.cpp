@@ -30,8 +30,9 @@ namespace {
 const QString ART_DIR = QStringLiteral("assets/art/ui/weapon_panels/");
 // The drawn size of a part's medallion in its picture.
 constexpr double PART_ART = 180;
-constexpr double TIP_WIDTH = 560;
+constexpr double TIP_WIDTH = 440;
 constexpr double TIP_DROP = 150;
+constexpr double TIP_LEFT = 20;
 constexpr double VIEW_W = 1920;
 
 const QColor INK(0x2b, 0x1d, 0x12);
@@ -149,9 +150,10 @@ void WeaponPanel::show_tip(const QString& text) {
     popup->set_name(QStringLiteral("WeaponTip"));
     popup->set_text(text, TIP_WIDTH);
     get_tree()->root()->add_child(popup);
-    const QPointF at = get_global_position();
+    // Over the card, which is only there to be read, so that the choices stay free to click.
+    const QPointF at = get_global_transform().map(QPointF(TIP_LEFT - LEFT, TIP_DROP));
     const double x = std::min(at.x(), VIEW_W - popup->get_size().width());
-    popup->set_global_position(QPointF(std::max(0.0, x), at.y() + TIP_DROP));
+    popup->set_global_position(QPointF(std::max(0.0, x), at.y()));
     tip_ = popup;
 }
 

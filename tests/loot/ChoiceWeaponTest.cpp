@@ -9,6 +9,7 @@
 #include "core/Deck.h"
 #include "core/GuiButton.h"
 #include "engine/Canvas.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/SceneRegistry.h"
 #include "engine/Screenshot.h"
@@ -236,6 +237,22 @@ TEST_F(FlintlockTest, AStepGivenBackAndTheShotFiredChargeOnlyWhatWasShot) {
     WeaponPanel* panel = open(gun);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(gun->dmg, 4);  // 1 + 2 + 2 = 5 of the 6
+    // A right press explains a part and changes nothing; a click on the board explains the panel.
+    const QPointF on_damage = center_of(panel->part("Damage"));
+    input().mouse_move(on_damage);
+    input().mouse_press(on_damage, Qt::RightButton);
+    advance(0.02);
+    input().mouse_release(on_damage, Qt::RightButton);
+    advance(0.1);
+    ASSERT_NE(panel->tip_popup(), nullptr);
+    EXPECT_EQ(panel->tip_popup()->get_text(), gun->damage_tip);
+    EXPECT_EQ(gun->dmg, 4);
+    click_at(panel->get_global_transform().map(QPointF(20, 20)));
+    advance(0.1);
+    ASSERT_NE(panel->tip_popup(), nullptr);
+    EXPECT_EQ(panel->tip_popup()->get_text(), gun->panel_tip);
+    EXPECT_TRUE(gun->is_card_enlarged());
+    panel->show_tip(QString());
     click(panel->part("XP"));
     advance(0.1);
     EXPECT_EQ(gun->dmg, 3);
@@ -314,6 +331,16 @@ TEST_F(FlintlockTest, EachPanelStandsWholeInTheViewBesideItsCardAndTheCardsDrawA
         }
         const QImage img = canvas.render().convertToFormat(QImage::Format_ARGB32);
         keep(img, QStringLiteral("weapon_panel_") + QFileInfo(path).fileName());
+        // Its explanation lies over the card, the choices left clear.
+        click_at(panel->get_global_transform().map(QPointF(20, 20)));
+        advance(1.0);
+        ASSERT_NE(panel->tip_popup(), nullptr);
+        const QRectF tip = panel->tip_popup()->get_global_transform().mapRect(
+            QRectF(QPointF(), panel->tip_popup()->get_size()));
+        EXPECT_TRUE(view.contains(tip));
+        keep(canvas.render().convertToFormat(QImage::Format_ARGB32),
+             QStringLiteral("weapon_tip_") + QFileInfo(path).fileName());
+        panel->show_tip(QString());
         click(panel->button("Cancel"));
         ASSERT_TRUE(shrunk(card));
         card->free();
