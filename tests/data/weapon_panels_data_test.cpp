@@ -29,6 +29,7 @@ TEST_F(WeaponPanelData, EveryPanelPictureExistsAndEveryExplanationHasItsText) {
         EXPECT_FALSE(card->change_tip.isEmpty());
         EXPECT_FALSE(card->accept_tip.isEmpty());
         EXPECT_TRUE(card->is_in_group("target_Monster"));
+        EXPECT_TRUE(card->property("using").isValid());  // read by name
     }
     std::unique_ptr<engine::Node> node(
         engine::SceneRegistry::instance(QStringLiteral("Global/Loot/FlintlockPistol")));
@@ -39,6 +40,10 @@ TEST_F(WeaponPanelData, EveryPanelPictureExistsAndEveryExplanationHasItsText) {
     EXPECT_FALSE(gun->damage_tip.isEmpty());
     EXPECT_FALSE(gun->xp_tip.isEmpty());
     EXPECT_TRUE(gun->is_in_group("target_Monster"));
+    EXPECT_EQ(gun->property("dmg").toInt(), 1);
+    EXPECT_EQ(gun->property("xp").toInt(), 0);
+    EXPECT_FALSE(gun->property("shooting").toBool());
+    EXPECT_TRUE(gun->property("shooting").isValid());
 }
 
 }  // namespace
