@@ -55,7 +55,7 @@ void FlightTrail::draw(QPainter& painter) {
         QColor c;
         c.setRgbF(HEAD.redF() + (TAIL.redF() - HEAD.redF()) * t,
                   HEAD.greenF() + (TAIL.greenF() - HEAD.greenF()) * t,
-                  HEAD.blueF() + (TAIL.blueF() - HEAD.blueF()) * t, 0.75 * (1.0 - t));
+                  HEAD.blueF() + (TAIL.blueF() - HEAD.blueF()) * t, 0.9 * (1.0 - t * t));
         const QPointF at = to_local(p.global);
         QRadialGradient glow(at, r);
         glow.setColorAt(0.0, c);

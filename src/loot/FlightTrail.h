@@ -13,8 +13,8 @@ namespace loot {
 class FlightTrail : public engine::CanvasItem {
     Q_OBJECT
 public:
-    static constexpr double KEEP_SECONDS = 0.35;
-    static constexpr double SPARK_RADIUS = 26.0;  // on the canvas, at the head of the trail
+    static constexpr double KEEP_SECONDS = 0.7;
+    static constexpr double SPARK_RADIUS = 44.0;  // on the canvas, at the head of the trail
 
     FlightTrail();
     // Where the card's middle lies in the card's frame (the parent's rectangle centre).

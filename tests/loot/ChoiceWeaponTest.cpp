@@ -8,6 +8,7 @@
 
 #include "core/Deck.h"
 #include "core/GuiButton.h"
+#include "core/LootDeck.h"
 #include "engine/Canvas.h"
 #include "engine/InputDispatcher.h"
 #include "engine/Label.h"
@@ -363,6 +364,14 @@ TEST_F(FlintlockTest, EachPanelStandsWholeInTheViewBesideItsCardAndTheCardsDrawA
     advance(0.1);
     keep(canvas.render().convertToFormat(QImage::Format_ARGB32), QStringLiteral("weapon_cards"));
     for (loot::Loot* c : cards) c->free();
+    // One of them drawn to the hero, half way along its flight with its trail.
+    auto* drawn = qobject_cast<loot::Loot*>(engine::SceneRegistry::instance("Global/Loot/FlameWhip"));
+    ASSERT_NE(drawn, nullptr);
+    game->loot_deck()->add_child(drawn);
+    const engine::Task<> flight = global->draw_loot(party[0], drawn);
+    advance(0.5);
+    keep(canvas.render().convertToFormat(QImage::Format_ARGB32), QStringLiteral("weapon_flight"));
+    ASSERT_TRUE(run_until([&] { return !flight.is_pending(); }, 5.0));
 }
 
 }  // namespace
