@@ -608,6 +608,8 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
     co_return true;
 }
 
+bool SaveGame::busy() { return Busy::running(); }
+
 engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
     if (Busy::running()) {
         Log::error(QStringLiteral("Error loading the save: a save or restore is under way"));

@@ -78,6 +78,8 @@ public:
 
     // Whether the save file exists (after settling a cut-off swap).
     static bool savefile_exists(const QString& file = QLatin1String(SAVE_FILE));
+    // A save or restore is running; another one now would be refused.
+    static bool busy();
     // Removes the save file if present and, with rmSave, the "Save" folder beside it, and what a
     // cut-off swap left. False when something could not be removed.
     static bool remove_savefile(const QString& file = QLatin1String(SAVE_FILE), bool rmSave = true);

@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "core/GuiButton.h"
 #include "core/ResourceQueue.h"
+#include "core/SaveGame.h"
 #include "core/UiArt.h"
 #include "core/Version.h"
 #include "engine/GameView.h"
@@ -121,10 +122,11 @@ void GameMenu::update_choices() {
     const int campaign = g ? g->property("campaign").toInt() : 0;
     const bool in_quest = campaign != 0 && g && g->get_node_or_null(QStringLiteral("Game")) &&
                           has_scene(QStringLiteral("GameBoard"));
-    choice("Continue Game")->set_disabled(!savefile_exists());
+    const bool busy = continuing_ || core::SaveGame::busy();
+    choice("Continue Game")->set_disabled(busy || !savefile_exists());
     choice("Abandon Quest")->set_disabled(!in_quest);
     const bool ended = has_scene(QStringLiteral("Win")) || has_scene(QStringLiteral("Defeat"));
-    choice("Save & Quit")->set_disabled(ended || !has_scene(QStringLiteral("GameBoard")));
+    choice("Save & Quit")->set_disabled(busy || ended || !has_scene(QStringLiteral("GameBoard")));
     // The statistics screens are not in this build yet: their choice waits greyed.
     choice("Statistics")->set_disabled(!engine::SceneResource::is_scene_path(QLatin1String(STATISTICS_SCENE)));
 }
@@ -168,7 +170,15 @@ engine::Task<> GameMenu::new_game() {
 
 engine::Task<> GameMenu::continue_game() {
     QPointer<core::Global> g = core::Global::of(this);
-    if (!g || !savefile_exists()) co_return;
+    if (!g || continuing_ || core::SaveGame::busy() || !savefile_exists()) co_return;
+    struct Continuing {
+        QPointer<GameMenu> menu;
+        explicit Continuing(GameMenu* m) : menu(m) { m->continuing_ = true; }
+        ~Continuing() {
+            if (menu) menu->continuing_ = false;
+        }
+    };
+    const Continuing continuing(this);
     if (g->campaign != 0) {
         co_await g->save_game(true);
     }

@@ -67,6 +67,8 @@ private:
     engine::Node* global() const;
     void free_run_screens();
 
+    // Continue Game runs until the save is restored; pressing it again meanwhile does nothing.
+    bool continuing_ = false;
     Shade* shade_ = nullptr;
     engine::NinePatch* back_ = nullptr;
     engine::Label* title_ = nullptr;

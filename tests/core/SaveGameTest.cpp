@@ -18,6 +18,8 @@
 #include "core/SaveFormat.h"
 #include "core/SaveGame.h"
 #include "engine/AudioServer.h"
+#include "core/GuiButton.h"
+#include "frontend/GameMenu.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneResource.h"
 #include "engine/SceneTree.h"
@@ -353,6 +355,26 @@ TEST_F(SaveWorld, SavingWithoutABoardAndKeepingTheSave) {
     ASSERT_TRUE(load(false));
     EXPECT_FALSE(board());
     EXPECT_EQ(describe(), before);
+}
+
+TEST_F(SaveWorld, ContinuePressedAgainDuringTheRestoreDoesNothing) {
+    build_run();
+    ASSERT_TRUE(save(false));
+    auto* menu = qobject_cast<frontend::GameMenu*>(g->get_node_or_null(QStringLiteral("GameMenu")));
+    if (!menu) menu = add<frontend::GameMenu>(g, "GameMenu");
+    menu->popup_centered();
+    click(menu->choice("Continue Game"));
+    // The player brings the menu back while the save is still being read.
+    menu->popup_centered();
+    EXPECT_TRUE(menu->choice("Continue Game")->is_disabled());
+    EXPECT_TRUE(menu->choice("Save & Quit")->is_disabled());
+    click(menu->choice("Continue Game"));
+    ASSERT_TRUE(run_until([&] { return prints_of(QStringLiteral("Game loaded!")) == 1; }));
+    advance(0.5);
+    EXPECT_TRUE(take_errors().isEmpty());
+    EXPECT_EQ(prints_of(QStringLiteral("Game loaded!")), 1);
+    menu->popup_centered();
+    EXPECT_FALSE(menu->choice("Save & Quit")->is_disabled());
 }
 
 TEST_F(SaveWorld, PlayTimeCarriesAcrossASaveAndContinue) {
