@@ -6,13 +6,11 @@
 #include "core/Global.h"
 #include "core/GuiButton.h"
 #include "core/ScrollPopup.h"
-#include "engine/AudioPlayer.h"
 #include "engine/Label.h"
 #include "engine/NinePatch.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "engine/Sprite.h"
-#include "engine/Storage.h"
 #include "heroes/Dice.h"
 #include "heroes/Hero.h"
 #include "heroes/Monster.h"
@@ -175,12 +173,6 @@ heroes::Dice* die_against(engine::Node* hero_node, engine::Node* monster) {
     return qobject_cast<heroes::Dice*>(Loot::get_combat_roll(hero->get_fighting(), monster));
 }
 
-void set_use_sound(core::Card& card, const QString& sound) {
-    if (auto* p = qobject_cast<engine::AudioPlayer*>(card.get_node_or_null(QStringLiteral("UseSound"))))
-        p->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound +
-                      QStringLiteral(".wav"));
-}
-
 bool die_open(const heroes::Dice* die) {
     return die && !die->accepted && !die->is_released();
 }
@@ -278,14 +270,6 @@ engine::Task<> ChoiceWeapon::choose(QPointer<heroes::Monster> monster, QPointer<
 }
 
 // ---- Members ----
-
-Flail::Flail() {
-    set_use_sound(*this, QStringLiteral("flail_swing"));
-}
-
-FlameWhip::FlameWhip() {
-    set_use_sound(*this, QStringLiteral("whip_crack"));
-}
 
 QString Flail::change_picture() const {
     return QStringLiteral("plus.svg");

@@ -135,9 +135,6 @@ private:
 // Its choice is +1 on the die.
 class Flail : public ChoiceWeapon {
     Q_OBJECT
-public:
-    Flail();
-
 protected:
     QString change_name() const override { return QStringLiteral("Plus"); }
     QString change_caption() const override { return QStringLiteral("+1"); }
@@ -149,7 +146,6 @@ protected:
 class FlameWhip : public ChoiceWeapon {
     Q_OBJECT
 public:
-    FlameWhip();
     static constexpr double EXTRA_DELAY = 0.3;
 
 protected:
@@ -163,8 +159,6 @@ protected:
 
 // Shared by the weapons with a panel: the monster a fight's die is rolled against, the die itself.
 heroes::Dice* die_against(engine::Node* hero, engine::Node* monster);
-// Gives a card its own use sound, a generated sound by name.
-void set_use_sound(core::Card& card, const QString& sound);
 // Whether a rule may still change the die: it is there and not yet accepted.
 bool die_open(const heroes::Dice* die);
 

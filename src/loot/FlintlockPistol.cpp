@@ -17,10 +17,6 @@ namespace loot {
 GLOAM_REGISTER_CLASS(FlintlockPistol, "title", "type", "value");
 GLOAM_REGISTER_SCENE("Global/Loot/FlintlockPistol", FlintlockPistol);
 
-FlintlockPistol::FlintlockPistol() {
-    set_use_sound(*this, QStringLiteral("flintlock_shot"));
-}
-
 WeaponPanel* FlintlockPistol::panel() const {
     return qobject_cast<WeaponPanel*>(get_node_or_null(QStringLiteral("Panel")));
 }

@@ -26,8 +26,6 @@ public:
     // Entry d: the experience that raises the shot from d to d + 1.
     static constexpr std::array<int, 6> xp_cost{0, 1, 2, 2, 3, 0};
 
-    FlintlockPistol();
-
     // The shot's damage, and the experience it will cost.
     int dmg = 1;
     int xp = 0;
