@@ -910,9 +910,11 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
         co_await engine::try_await(before);
         if (!self) co_return;
     }
-    QList<engine::Node*> ms = monsters();
+    // Guarded: a monster may be slain (and freed) while the entries wait between cards.
+    QList<QPointer<engine::Node>> ms;
+    for (engine::Node* m : monsters()) ms.append(m);
     if (ms.isEmpty()) co_return;
-    engine::Node* boss = ms.first()->is_in_group(QLatin1String(BOSS_GROUP)) ? ms.first() : nullptr;
+    engine::Node* boss = ms.first()->is_in_group(QLatin1String(BOSS_GROUP)) ? ms.first().data() : nullptr;
     battleground_->set_visible(boss == nullptr);
     if (boss) {
         ms.removeFirst();
@@ -932,14 +934,14 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
     }
     const int n = int(ms.size());
     if (n == 0) co_return;
-    const QSizeF card = foe::card_size(ms.first());
+    const QSizeF card = foe::card_size(ms.first().data());
     const std::vector<CombatRules::Slot> places =
         CombatRules::layout(background_->get_size(), card, n, CARD_GAP);
     const QPointF origin = background_->get_position() - monster_pos_->get_position();
     std::vector<engine::Task<>> steps;
     // From the last to the first, so that the first monster enters last.
     for (int m = n - 1; m >= 0; --m) {
-        auto* c = qobject_cast<core::Card*>(ms.at(m));
+        auto* c = qobject_cast<core::Card*>(ms.at(m).data());
         if (!c) continue;
         c->set_visible(true);
         const QPointF pos = origin + places[size_t(m)].pos;
@@ -960,6 +962,10 @@ engine::Task<> Combat::lay_out(engine::Task<> before) {
         co_await engine::try_await(t);
         if (!self) co_return;
     }
+}
+
+void Combat::take_as_placed(engine::Node* card) {
+    if (card && !placed_.contains(card)) placed_.append(card);
 }
 
 }  // namespace heroes

@@ -157,6 +157,10 @@ public:
     engine::AudioPlayer* music() const { return music_; }
     engine::AnimationPlayer* animation_player() const { return anim_; }
 
+    // A card that already stands where it should start from (a duplicate in the middle of the
+    // screen): the next layout slides it to its place instead of dealing it in.
+    Q_INVOKABLE void take_as_placed(engine::Node* card);
+
 signals:
     void on_Combat_ended();
     void combat_roll(engine::Node* die);

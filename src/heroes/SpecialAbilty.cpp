@@ -19,8 +19,7 @@ namespace heroes {
 
 GLOAM_REGISTER_CLASS(SpecialAbilty, "use_method", "args", "font_color", "glow_color");
 GLOAM_REGISTER_SCENE("Global/Monsters/SpecialAbilty", SpecialAbilty);
-// The always-on kind is the same icon in group "Persistent"; its scene says so.
-GLOAM_REGISTER_SCENE("Global/Monsters/PersistentAbility", SpecialAbilty);
+// The always-on kind, "Global/Monsters/PersistentAbility", is registered with its own class.
 
 const QColor SpecialAbilty::DEFAULT_FONT_COLOR = QColor(220, 208, 170, 255);
 
@@ -87,7 +86,8 @@ SpecialAbilty::SpecialAbilty() {
     highlight_ = make_sprite(this, QStringLiteral("Highlight"),
                              QLatin1String(ART_DIR) + QStringLiteral("highlight.svg"));
     highlight_->set_visible(false);
-    face_ = make_number(this, QStringLiteral("Face"), QRectF(50, 50, 40, 40), 30);
+    // Large enough to read on a card at the board's scale.
+    face_ = make_number(this, QStringLiteral("Face"), QRectF(44, 44, 50, 50), 40);
     label_ = make_number(this, QStringLiteral("Label"), QRectF(-8, -8, SIZE + 16, SIZE + 16), 64);
     label_->set_visible(false);
     make_player(this, QStringLiteral("preSFX"), QStringLiteral("ability_start"));
@@ -244,6 +244,8 @@ void SpecialAbilty::start() {
     time = 0.0;
     lit_ = true;
     if (label_) label_->set_visible(true);
+    // The big number stands for the face while lit; the small one would show through beside it.
+    if (face_) face_->set_visible(false);
     set_z_index(base_z_ + 1);
     if (glow_) glow_->set_visible(true);
     if (highlight_) highlight_->set_visible(true);
@@ -258,6 +260,7 @@ void SpecialAbilty::stop() {
     lit_ = false;
     set_z_index(base_z_);
     if (label_) label_->set_visible(false);
+    if (face_) face_->set_visible(face() > 0);
     if (glow_) glow_->set_visible(false);
     if (highlight_) highlight_->set_visible(false);
     set_process(false);

@@ -4,14 +4,20 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 #include "engine/CanvasItem.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Task.h"
 
+namespace engine {
+class AudioPlayer;
+}
+
 namespace heroes {
 
+class Hero;
 class Monster;
 
 // An ability icon on a monster card ("Global/Monsters/SpecialAbilty"; the always-on kind is the
@@ -66,7 +72,72 @@ public:
     // itself passes it on unchanged. The ability rules override it.
     virtual engine::Task<int> on_take_damage(int amt);
 
+    // ---- Face-triggered abilities (Abilities.cpp) ----
+    // The faces a running ability's dice gave, in order.
+    std::shared_ptr<QVariantList> roll = std::make_shared<QVariantList>();
+    // The hero the running ability is against, and that hero's fight.
+    QPointer<Hero> hero;
+    QPointer<engine::Node> combat;
+
+    // Runs the ability against the hero: the function named by the use method (with `args` when
+    // there are any), the closing sound, the icon put out. A step the combat waits for.
+    Q_INVOKABLE engine::Task<> use_ability(engine::Node* target_hero);
+
+    Q_INVOKABLE engine::Task<> absorb_attack();
+    Q_INVOKABLE engine::Task<> berserk();
+    Q_INVOKABLE engine::Task<> charm();
+    Q_INVOKABLE engine::Task<> curse();
+    Q_INVOKABLE engine::Task<> dragon_scales();
+    Q_INVOKABLE engine::Task<> drown();
+    Q_INVOKABLE engine::Task<> energy_drain();
+    Q_INVOKABLE engine::Task<> ensnare();
+    Q_INVOKABLE engine::Task<> evade();
+    Q_INVOKABLE engine::Task<> enfeeble();
+    Q_INVOKABLE engine::Task<> extra_attack();
+    Q_INVOKABLE engine::Task<> fear();
+    Q_INVOKABLE engine::Task<> fire_breath();
+    Q_INVOKABLE engine::Task<> flame_strike();
+    Q_INVOKABLE engine::Task<> frenzy();
+    Q_INVOKABLE engine::Task<> grasp();
+    Q_INVOKABLE engine::Task<> hurl_boulder();
+    Q_INVOKABLE engine::Task<> hurl_rock();
+    Q_INVOKABLE engine::Task<> insanity();
+    Q_INVOKABLE engine::Task<> invisibility();
+    Q_INVOKABLE engine::Task<> life_drain();
+    Q_INVOKABLE engine::Task<> lightning();
+    Q_INVOKABLE engine::Task<> melt_armor();
+    Q_INVOKABLE engine::Task<> paralyze();
+    Q_INVOKABLE engine::Task<> poison();
+    Q_INVOKABLE engine::Task<> reflect_attack();
+    Q_INVOKABLE engine::Task<> regen();
+    Q_INVOKABLE engine::Task<> ring_of_fire();
+    Q_INVOKABLE engine::Task<> rust_armor();
+    Q_INVOKABLE engine::Task<> sleep();
+    Q_INVOKABLE engine::Task<> stomp();
+    Q_INVOKABLE engine::Task<> stone_flesh();
+    Q_INVOKABLE engine::Task<> tail_swipe();
+    Q_INVOKABLE engine::Task<> teleport();
+    Q_INVOKABLE engine::Task<> wall_of_ice();
+    Q_INVOKABLE engine::Task<> spectral_gaze();
+
+    // Whether the icon may still fire this round: a card that cancels it takes it out of its
+    // monster's round specials.
+    bool in_round() const;
+    // The vitality enfeebling has taken from the hero in its current fight (given back at its end).
+    static int enfeebled(const Hero* h);
+
+    // ---- end of face-triggered abilities ----
+
     engine::Label* label() const { return label_; }
+
+    // ---- Summoning (Summoning.cpp) ----
+    // Each brings the monsters of the listed scenes into the icon's fight; a regular summoner
+    // refuses a title already fighting, a boss does not. The new cards stay hidden until the
+    // fight lays its cards out again.
+    Q_INVOKABLE engine::Task<> summon(QVariantList scenes);
+    Q_INVOKABLE engine::Task<> lightning_storm(QVariantList scenes);
+    Q_INVOKABLE engine::Task<> doppleganger(QVariantList scenes);
+    // ---- end of summoning ----
 
 protected:
     void _enter_tree() override;
@@ -84,6 +155,23 @@ private:
     QPointer<engine::Sprite> icon_, glow_, highlight_;
     QPointer<engine::Label> label_, face_;
     QPointer<engine::Control> tipbox_;
+
+    // The face-triggered abilities' helpers (Abilities.cpp).
+    engine::AudioPlayer* player(const char* name) const;
+    // Plays the opening sound, when the ability has one.
+    void play_pre(const QString& sound);
+    // The closing sound this run plays instead of the scene's own.
+    void choose_post(const QString& sound);
+    bool monster_is_hit() const;
+    void monster_misses_out();
+    engine::Task<> loot_toll(QStringList typeOR, QStringList typeAND = {});
+    engine::Task<> ability_loss(QString stat);
+    engine::Task<> damage_reduction(QString label, int amt);
+    engine::Task<> snare(QVariant how);
+    engine::Task<> attack_modifier(int amt, bool cumulative);
+    // A die roll of the hero's: its face, or 0 when the hero or die went first.
+    engine::Task<int> hero_roll(int sides);
+    QString post_default_;
 };
 
 }  // namespace heroes

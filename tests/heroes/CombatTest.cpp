@@ -336,4 +336,24 @@ TEST_F(CombatTest, CardsEnterOnceWhereverTheyLay) {
     EXPECT_LT(bat->get_position().x(), laid.x());
 }
 
+// A card freed while the others still enter (a room clearing it, say) is skipped, not touched.
+TEST_F(CombatTest, ACardFreedDuringTheEntriesIsSkipped) {
+    make_group({"Crusader"});
+    heroes::Monster* rat = make_monster("Giant Rat", 3, 9, 1);
+    heroes::Monster* bat = make_monster("Cave Bat", 3, 9, 1);
+    heroes::Monster* goblin = make_monster("Goblin", 3, 9, 1);
+    open_fight({rat, bat, goblin});
+    advance(0.05);
+    ASSERT_TRUE(goblin->is_busy);
+    ASSERT_FALSE(rat->is_busy);  // the first card enters last
+    const QPointer<heroes::Monster> gone(rat);
+    rat->free();
+    ASSERT_TRUE(run_until([&] { return !bat->is_busy && !goblin->is_busy; }));
+    advance(1.0);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(bat->is_visible());
+    EXPECT_TRUE(goblin->is_visible());
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
 }  // namespace

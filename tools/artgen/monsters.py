@@ -23,7 +23,7 @@ ART_W, ART_H = 512, 390
 INKW = 5
 
 # ---- The table ----------------------------------------------------------------------------------
-# abilities: (face, use_method, args, extra groups); face 0 is a persistent ability.
+# abilities: (face, use_method, args, extra groups[, icon properties]); face 0 is a persistent ability.
 # art: (archetype, parameters).
 
 
@@ -149,7 +149,8 @@ MONSTERS = [
       attack_anim='Fire'),
     M('ShadowDemon', 'Shadow Demon', 5, 13, 9, 4, 11, 2, 1, [(9, 'invisibility', [], []), (10, 'teleport', [], [])],
       ['Light Scroll'], ('ghost', dict(robe='#2a1a3a', eye='#ff3030', horns=True, wings=True))),
-    M('IceWitch', 'Ice Witch', 5, 12, 8, 4, 10, 2, 1, [(9, 'wall_of_ice', [], []), (10, 'sleep', [], [])],
+    M('IceWitch', 'Ice Witch', 5, 12, 8, 4, 10, 2, 1,
+      [(8, 'doppleganger', ['Global/Monsters/Doppleganger'], []), (9, 'wall_of_ice', [], []), (10, 'sleep', [], [])],
       ['Silence Scroll'],
       ('humanoid', dict(skin='#d0e0f0', cloth='#4a7ab0', cloth2='#e8f4ff', build='thin', head='hood', weapon='staff',
                         eye='#a0e8ff', robe=True, crown=True))),
@@ -163,7 +164,9 @@ MONSTERS = [
                         weapon='club', eye='#ffc040', hair='wild', hair_col='#3a3a22')), deck=False),
     M('Wraith', 'Wraith', 3, 8, 7, 3, 6, 1, 1, [(0, 'spectral_aura', [], ['on_Damaged']), (10, 'life_drain', [], [])],
       UNDEAD, ('ghost', dict(robe='#4a5a6a', eye='#a0ffd0')), deck=False),
-    M('MirrorImage', 'Mirror Image', 4, 1, 6, 1, 0, 0, 1, [], [],
+    # A duplicate hands every blow back to its striker, whole: its single health point must stay
+    # within reach of the weakest weapon.
+    M('MirrorImage', 'Mirror Image', 4, 1, 6, 1, 0, 0, 1, [(0, 'spectral_reflection', [], ['on_Damaged'], {'reflection_cut': 0})], [],
       ('ghost', dict(robe='#c8d8e8', eye='#ffffff', mirror=True)), deck=False),
 ]
 
@@ -926,19 +929,19 @@ ABILITY_GLYPHS = {
     'absorb_attack': ('shield', '#7ab0d8'), 'berserk': ('fist', '#c0302a'), 'charm': ('heart', '#e070b0'),
     'curse': ('skull', '#8aa832'), 'dragon_scales': ('scales', '#b06a2a'), 'drown': ('wave', '#3a86b8'),
     'energy_drain': ('drain', '#9a6ae0'), 'ensnare': ('web', '#d8d4c8'), 'evade': ('swirl', '#c8c0a8'),
-    'enfeeble': ('drain', '#c0a070'), 'extra_attack': ('claw', '#e0662a'), 'fear': ('eye', '#8a6ab0'),
+    'enfeeble': ('sink', '#c0a070'), 'extra_attack': ('claw', '#e0662a'), 'fear': ('eye', '#8a6ab0'),
     'fire_breath': ('flame', '#e0662a'), 'flame_strike': ('flame', '#f6b030'), 'frenzy': ('claw', '#c0302a'),
     'grasp': ('fist', '#8a6a40'), 'hurl_boulder': ('rock', '#8a8680'), 'hurl_rock': ('rock', '#a8a090'),
     'insanity': ('swirl', '#b05ad0'), 'invisibility': ('eye', '#a8b8c8'), 'life_drain': ('drop', '#c0202a'),
-    'lightning': ('bolt', '#f8e060'), 'melt_armor': ('drop', '#8aa832'), 'paralyze': ('bolt', '#c8d0e0'),
+    'lightning': ('bolt', '#f8e060'), 'melt_armor': ('melt', '#8aa832'), 'paralyze': ('chain', '#c8d0e0'),
     'poison': ('drop', '#5aa040'), 'reflect_attack': ('shield', '#d4a43a'), 'regen': ('cross', '#4ab05a'),
     'ring_of_fire': ('ring', '#e0662a'), 'rust_armor': ('shield', '#b0602a'), 'sleep': ('moon', '#8aa0d8'),
     'stomp': ('rock', '#6a5a4a'), 'stone_flesh': ('scales', '#8a8680'), 'summon': ('skull', '#d8d0c0'),
-    'tail_swipe': ('claw', '#6a8a4a'), 'teleport': ('swirl', '#6a4ab0'), 'wall_of_ice': ('ice', '#a8e0f8'),
+    'tail_swipe': ('claw', '#6a8a4a'), 'teleport': ('portal', '#8a6ae0'), 'wall_of_ice': ('ice', '#a8e0f8'),
     'incorporeal_blade': ('sword', '#80e8f0'), 'lightning_storm': ('bolt', '#a0c8ff'),
     'spectral_gaze': ('eye', '#80ffff'), 'doppleganger': ('mask', '#c8c8d0'), 'spectral_armor': ('shield', '#80d8e8'),
     'spectral_aura': ('ring', '#80d8e8'), 'absorb_energy': ('drain', '#60c8e0'),
-    'spectral_reflection': ('shield', '#a0f0ff'), 'mirror_image': ('mask', '#e8f0f8'), 'initiative': ('bolt', '#ffd040'),
+    'spectral_reflection': ('shield', '#a0f0ff'), 'mirror_image': ('mask', '#e8f0f8'), 'initiative': ('hourglass', '#ffd040'),
 }
 
 
@@ -1015,6 +1018,24 @@ def glyph(doc, name, colour):
     if name == 'mask':
         return ol('M20 28 C30 20 54 20 64 28 C66 48 56 66 42 68 C28 66 18 48 20 28 Z', c, 3) + ellipse(
             33, 40, 6, 4, fill=INK) + ellipse(51, 40, 6, 4, fill=INK)
+    # Glyphs that keep look-alike abilities apart on one card.
+    if name == 'sink':
+        return ol('M42 68 L58 44 H48 V16 H36 V44 H26 Z', c, 3)
+    if name == 'melt':
+        return ol('M24 16 H60 V34 C60 46 52 52 42 56 C32 52 24 46 24 34 Z', c, 3) + ol(
+            'M32 54 C30 60 30 64 32 68 C34 64 34 60 32 54 Z M50 52 C48 60 48 66 50 72 C52 66 52 60 50 52 Z', c, 2)
+    if name == 'chain':
+        out = ''
+        for (x, y) in ((32, 32), (52, 52)):
+            out += ellipse(x, y, 14, 9, stroke=INK, sw=11, extra=' transform="rotate(45 %s %s)"' % (x, y))
+            out += ellipse(x, y, 14, 9, stroke=colour, sw=5, extra=' transform="rotate(45 %s %s)"' % (x, y))
+        return out
+    if name == 'portal':
+        return ellipse(42, 42, 16, 28, stroke=INK, sw=12) + ellipse(42, 42, 16, 28, stroke=colour, sw=6) + ol(
+            poly_path(star_points(42, 42, 9, 4, 4)), lit(doc, 'g-portalstar', '#f4ead0'), 2)
+    if name == 'hourglass':
+        return ol('M26 16 H58 V22 L46 42 L58 62 V68 H26 V62 L38 42 L26 22 Z', c, 3) + path(
+            'M32 64 H52 L42 52 Z', fill=INK)
     # The plain mark of an ability without its own glyph.
     return ol(poly_path(star_points(42, 42, 28, 12, 5)), c, 3)
 
@@ -1071,7 +1092,7 @@ def scene(m):
         'attack_anim': m['attack_anim'],
     }
     children = []
-    for face, method, args, groups in m['abilities']:
+    for face, method, args, groups, *extra in m['abilities']:
         persistent = face == 0
         name = ('Persistent' + re.sub(r'(^|_)(.)', lambda x: x.group(2).upper(), method)) if persistent else \
             'Special%d' % face
@@ -1080,6 +1101,8 @@ def scene(m):
                  'properties': {'use_method': method}}
         if args:
             child['properties']['args'] = args
+        for more in extra:
+            child['properties'].update(more)
         if groups:
             child['groups'] = groups
         children.append(child)
