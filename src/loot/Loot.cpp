@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
 #include "heroes/Hero.h"
+#include "loot/FlightTrail.h"
 #include "scoring/GameStats.h"
 
 namespace loot {
@@ -33,6 +34,8 @@ QVariant node_arg(engine::Node* n) {
 }
 
 const QString ADDING = QStringLiteral("Adding");
+// The output delay every sound cue already allows for.
+constexpr double USUAL_LATENCY = 0.1;
 
 // The owner of a target's area: the node that answers for the target.
 engine::Node* owner_of(engine::Area* area) {
@@ -439,13 +442,28 @@ void Loot::on_double_click() {
 engine::Task<> Loot::draw_card_to_hero() {
     engine::Node* board = get_tree() ? get_tree()->root()->get_node_or_null("GameBoard") : nullptr;
     if (!board) co_return;
-    core::DrawPath* path = core::DrawPath::make_under(board);
-    const QPointer<core::DrawPath> path_guard(path);
     is_busy = true;
     if (area2D()) area2D()->set_collision_mask(core::CardMask::NONE);
+    // Onto the board first, out of sight: a sound stops when its card leaves the tree.
+    set_visible(false);
     if (get_parent()) get_parent()->remove_child(this);
     board->add_child(this);
+    if (!get_node_or_null(QStringLiteral("PickupSound")))
+        add_sound(QStringLiteral("PickupSound"), QStringLiteral("loot_pickup"), -4.0);
+    play_sound(QStringLiteral("PickupSound"));
+    // The cue sounds late by the output's delay; a delay beyond the usual one is waited out here.
+    if (const core::Global* g = global(); g && g->AUDIO_LATENCY > USUAL_LATENCY) {
+        co_await engine::wait(g->AUDIO_LATENCY - USUAL_LATENCY);
+    }
+    core::DrawPath* path = core::DrawPath::make_under(board);
+    const QPointer<core::DrawPath> path_guard(path);
+    set_z_index(DRAW_Z);
     set_visible(true);
+    if (!get_node_or_null(QStringLiteral("fxTrail"))) {
+        auto* trail = new FlightTrail;
+        trail->set_anchor(QPointF(get_size().width() / 2, get_size().height() / 2));
+        add_child(trail);
+    }
     set_rotation_degrees(180.0);
     set_scale(QPointF(DRAW_START_SCALE, DRAW_START_SCALE));
     const QSizeF half = get_size() / 2;
@@ -470,6 +488,7 @@ engine::Task<> Loot::draw_card_to_hero() {
     if (tween_guard) tween_guard->queue_free();
     if (path_guard) path_guard->queue_free();
     mark_placed();
+    set_z_index(0);
     co_await engine::wait(DRAW_SETTLE);
     _on_Loot_busy_done();
 }

@@ -14,7 +14,9 @@
 #include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
 #include "loot/Armor.h"
+#include "loot/ChoiceWeapon.h"
 #include "loot/CursedWeapon.h"
+#include "loot/FlintlockPistol.h"
 #include "loot/Henchmen.h"
 #include "loot/Loot.h"
 #include "loot/Weapons.h"
@@ -164,7 +166,8 @@ TEST_F(LootData, WeaponsCarryOneAbilityTheTargetsTheirUsesNeedAndKnownNumbers) {
         EXPECT_TRUE(QFileInfo::exists(engine::Picture::resolve_path(card->art))) << card->art.toStdString();
         const bool on_monster =
             qobject_cast<loot::BlowWeapon*>(card) || qobject_cast<loot::LuckDamage*>(card) ||
-            qobject_cast<loot::HornOfBlasting*>(card) || qobject_cast<loot::WandOfLightning*>(card);
+            qobject_cast<loot::HornOfBlasting*>(card) || qobject_cast<loot::WandOfLightning*>(card) ||
+            qobject_cast<loot::ChoiceWeapon*>(card) || qobject_cast<loot::FlintlockPistol*>(card);
         EXPECT_EQ(card->is_in_group("target_Monster"), on_monster);
         const bool on_slot =
             qobject_cast<loot::WandOfLightning*>(card) || qobject_cast<loot::BookOfSpells*>(card);

@@ -30,6 +30,7 @@ import ui  # noqa: E402
 import maps  # noqa: E402
 import loot_ui  # noqa: E402
 import loot_art  # noqa: E402
+import weapon_panels  # noqa: E402
 import monsters  # noqa: E402
 import rooms  # noqa: E402
 from palette import *  # noqa: E402,F403
@@ -169,6 +170,7 @@ def main():
     damage.write_all(write, out)
     loot_ui.write_all(write, out)
     loot_art.write_all(write, out)
+    weapon_panels.write_all(write, out)
     combat.write_all(write, out)
     write(out, 'cards/glow.svg', glow.card_glow(Doc(600 + 2 * glow.MARGIN, 825 + 2 * glow.MARGIN, 'card glow')),
           'Drop-target halo round a card (white; tinted green or red while a card is held over a target)')
