@@ -664,6 +664,41 @@ engine::Task<> Card::unenlarge_card() {
     if (is_dragging) co_await stop_dragging();
 }
 
+Card::AwayForSave::AwayForSave(engine::Node* root) {
+    if (!root) return;
+    std::vector<Card*> cards;
+    for (engine::Node* layer : root->get_children()) {
+        if (!dynamic_cast<CardViewOverlay*>(layer) && layer->get_name() != DRAG_LAYER) continue;
+        for (engine::Node* c : layer->get_children())
+            if (auto* card = qobject_cast<Card*>(c)) cards.push_back(card);
+    }
+    for (Card* card : cards) {
+        const bool viewed = card->overlay_ && card->save_.valid;
+        engine::Node* home = viewed ? card->save_.parent.data() : card->drag_home_.data();
+        if (!home || !home->is_inside_tree()) continue;
+        away_.push_back({card, card->get_parent(), card->get_index(), card->get_scale(), card->get_global_position()});
+        card->moving_self_ = true;
+        card->reparent(home);
+        home->move_child(card, std::clamp(viewed ? card->save_.index : card->drag_home_index_, 0,
+                                          home->get_child_count() - 1));
+        card->moving_self_ = false;
+        card->set_scale(viewed ? card->save_.scale : card->drag_home_scale_);
+        if (viewed) card->set_global_position(card->save_.global_position);
+    }
+}
+
+Card::AwayForSave::~AwayForSave() {
+    for (auto it = away_.rbegin(); it != away_.rend(); ++it) {
+        if (!it->card || !it->from) continue;
+        it->card->moving_self_ = true;
+        it->card->reparent(it->from);
+        it->from->move_child(it->card, std::clamp(it->index, 0, it->from->get_child_count() - 1));
+        it->card->moving_self_ = false;
+        it->card->set_scale(it->scale);
+        it->card->set_global_position(it->global_position);
+    }
+}
+
 void Card::root_fallback(engine::Node* root) {
     Global* g = root ? Global::of(root) : nullptr;
     engine::Node* game = g ? g->get_game() : nullptr;

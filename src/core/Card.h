@@ -140,6 +140,26 @@ public:
     };
     const ViewSave& view_save() const { return save_; }
 
+    // A save packs the run where each card belongs. Cards being viewed or dragged stand in the
+    // places they belong to for that moment (their view or drag scale undone), then go back to
+    // the view or drag as they were.
+    class AwayForSave {
+    public:
+        explicit AwayForSave(engine::Node* root);
+        ~AwayForSave();
+        AwayForSave(const AwayForSave&) = delete;
+        AwayForSave& operator=(const AwayForSave&) = delete;
+
+    private:
+        struct Away {
+            QPointer<Card> card;
+            QPointer<engine::Node> from;
+            int index = 0;
+            QPointF scale, global_position;
+        };
+        std::vector<Away> away_;
+    };
+
     engine::Area* area2D() const { return area_; }
     engine::CanvasItem* card_face() const { return face_; }
     // The view overlay while the card is shown enlarged, else null.

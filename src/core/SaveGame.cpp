@@ -1,5 +1,7 @@
 #include "core/SaveGame.h"
 
+#include "core/Card.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -557,7 +559,11 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
         Log::error(QStringLiteral("Error saving %1: the last save is still being written").arg(what));
         co_return false;
     }
-    Packed packed = pack_run(g);
+    Packed packed;
+    {
+        const Card::AwayForSave home(g.get_tree() ? g.get_tree()->root() : nullptr);
+        packed = pack_run(g);
+    }
     if (!packed.problem.isEmpty()) {
         g.hero_paths.clear();
         Log::error(

@@ -294,6 +294,11 @@ TEST_F(FlintlockTest, ASaveOrTheCardsEndWhileThePanelWaitsLosesNoExperience) {
         if (h && h->get_name() == name) rebuilt = qobject_cast<heroes::Hero*>(h);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->xp, 5);
+    // The pistol, enlarged when the save was made, is back in its hero's hands.
+    bool held_again = false;
+    for (engine::Node* c : rebuilt->inventory()->get_children())
+        if (c->property("title").toString() == QLatin1String("Flintlock Pistol")) held_again = true;
+    EXPECT_TRUE(held_again);
 }
 
 // The panels and the cards as a player sees them; GLOAM_TEST_PNG_DIR keeps the pictures.
