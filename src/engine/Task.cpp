@@ -25,7 +25,9 @@ void for_each_live_frame(const std::function<void(const FrameInfo&)>& fn) {
         fn(FrameInfo{p->owner, p->ctl->token, reinterpret_cast<uintptr_t>(p), p->running, p->doomed});
 }
 
-int64_t live_frames() { return g_live_frames; }
+int64_t live_frames() {
+    return g_live_frames;
+}
 
 PromiseBase::PromiseBase(Node* o) : owner(o), ctl(std::make_shared<FrameCtl>()) {
     ctl->promise = this;
@@ -152,9 +154,13 @@ bool WaitAwaiter::await_ready() const noexcept {
     return true;
 }
 
-void WaitAwaiter::schedule() { SceneTree::current()->add_timed(this, seconds); }
+void WaitAwaiter::schedule() {
+    SceneTree::current()->add_timed(this, seconds);
+}
 
-void WaitAwaiter::due() { schedule_frame(ctl, token, false); }
+void WaitAwaiter::due() {
+    schedule_frame(ctl, token, false);
+}
 
 NextFrameAwaiter::~NextFrameAwaiter() {
     if (registered && tree) tree->remove_next_frame(this);

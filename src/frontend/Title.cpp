@@ -111,7 +111,8 @@ engine::Task<> Title::_close() {
         co_await g->fade(this, CLOSE_FADE, 1.0, 0.0);
     }
     if (g)
-        if (core::ResourceQueue* q = g->resource_queue()) q->remove_from_cache(QStringLiteral("GameBoard/Title"));
+        if (core::ResourceQueue* q = g->resource_queue())
+            q->remove_from_cache(QStringLiteral("GameBoard/Title"));
     queue_free();
 }
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "core/Global.h"
-#include "engine/AudioServer.h"
 #include "core/GuiButton.h"
+#include "engine/AudioServer.h"
 #include "frontend/GameMenu.h"
 #include "frontend/Settings.h"
 #include "support/World.h"
@@ -50,7 +50,8 @@ TEST_F(TitleCloseTest, TitleLeavesWithTheFirstActionThatReplacesTheScreens) {
     click(menu->choice("New Game"));
     advance(0.25);
     ASSERT_TRUE(title);  // fading out, no longer taking clicks
-    EXPECT_EQ(qobject_cast<engine::Control*>(title.data())->get_mouse_filter(), engine::Control::MouseFilter::Ignore);
+    EXPECT_EQ(qobject_cast<engine::Control*>(title.data())->get_mouse_filter(),
+              engine::Control::MouseFilter::Ignore);
     advance(0.5);
     EXPECT_FALSE(title);
     // A click where the title was opens no menu now.
