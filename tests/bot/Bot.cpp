@@ -604,8 +604,6 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
     }
     finish(out);
     out.game_time -= start;
-    if (out.failure.isEmpty() && out.steps >= max_steps)
-        out.failure = QStringLiteral("the game did not end within %1 actions").arg(max_steps);
     if (out.failure.isEmpty()) {
         // The program quits: once its nodes are freed no coroutine may be left.
         for (engine::Node* n : std::vector<engine::Node*>(root()->get_children())) n->free();

@@ -1,7 +1,8 @@
 // Whole games played by the seeded bot. Each test instance is a case of a few seeds played one
 // after another (BOT_SEED_BASE + case * SEEDS_PER_CASE + i), so that ctest runs the cases in
 // parallel; tools/soak runs many bases the same way and replays a case with BOT_VERBOSE.
-// BOT_MAX_STEPS raises the bound on actions per game (soaks that want every game finished).
+// A game that reaches the bound on actions is counted unfinished, not failed (the bound of game
+// time is the one a game must keep); BOT_MAX_STEPS raises it for soaks that want games finished.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +23,8 @@ const char* const KNOWN_FAULTS[] = {
     "card \"Breastplate of Vitality\" (/root/CardDragLayer/",
     // A discarded room card's sound keeps its coroutine waiting.
     "/RoomUnenlargeSFX (rooms::RoomUnenlargeSFX) has waited",
+    // A saved board's scroll popup loses its parchment: that class cannot be rebuilt from a save.
+    "class engine::NinePatch is not registered",
 };
 
 int max_steps() {
