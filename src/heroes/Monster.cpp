@@ -706,6 +706,8 @@ engine::Task<> Monster::monster_death(bool dissolve) {
         co_await divide_loot();
     }
     if (!self) co_return;
+    co_await after_loot_shared();
+    if (!self) co_return;
 
     if (g) {
         co_await g->change_active_hero(remembered);
@@ -728,6 +730,10 @@ engine::Task<engine::Node*> Monster::take_loot_card() {
     if (!deck) co_return nullptr;
     engine::Node* card = co_await deck->top_card_for(this);
     co_return card;
+}
+
+engine::Task<> Monster::after_loot_shared() {
+    co_return;
 }
 
 void Monster::announce_empty_deck() {

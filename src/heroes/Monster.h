@@ -159,9 +159,10 @@ public:
     Q_INVOKABLE QList<engine::Node*> get_specials(engine::Node* node = nullptr) const;
     // The damage-changing abilities transform the amount in child order; a positive rest is lost.
     Q_INVOKABLE engine::Task<> take_damage(int amt);
-    Q_INVOKABLE void monster_attack();
-    engine::Task<> jump_card();
-    Q_INVOKABLE engine::Task<> bounce_card();
+    // A boss and the doppelganger strike and flinch their own way.
+    Q_INVOKABLE virtual void monster_attack();
+    virtual engine::Task<> jump_card();
+    Q_INVOKABLE virtual engine::Task<> bounce_card();
     engine::Task<> draw_card(QPointF pos, QPointF scale);
     Q_INVOKABLE void on_short_press();
     Q_INVOKABLE void on_double_click();
@@ -178,12 +179,12 @@ public:
     // ---- Death and the sharing out ----
     // Completes when the monster is dead (after monster_is_dead). A second call while dying or
     // dead returns at once.
-    Q_INVOKABLE engine::Task<> monster_death(bool dissolve = true);
+    Q_INVOKABLE virtual engine::Task<> monster_death(bool dissolve = true);
     // Lays the loot and experience tokens on the card for the players to share out, and waits until
     // both are taken.
-    Q_INVOKABLE engine::Task<> drop_loot();
+    Q_INVOKABLE virtual engine::Task<> drop_loot();
     // Experience a point at a time round the sorted heroes, then the loot cards.
-    Q_INVOKABLE engine::Task<> divide_loot();
+    Q_INVOKABLE virtual engine::Task<> divide_loot();
     Q_INVOKABLE bool use_Loot_on_HeroSlot(engine::Node* card, engine::Node* slot, bool check = false);
     Q_INVOKABLE bool use_Loot_on_HeroTab(engine::Node* card, engine::Node* tab, bool check = false);
 
@@ -214,12 +215,18 @@ signals:
 
 protected:
     void _enter_tree() override;
+    // The card the next share of loot is: the loot deck's top, once the queue gives this monster its
+    // turn. A boss hands out cards of its own.
+    virtual engine::Task<engine::Node*> take_loot_card();
+    // Runs in the death once the loot is shared out, before the card goes to the discard pile.
+    virtual engine::Task<> after_loot_shared();
+    // The strike after the attack sound's latency.
+    engine::Task<> strike();
 
 private:
     int* stat_field(const QString& stat);
     MonsterModStack* stack_by_name(const QString& stack);
     const MonsterModStack* stack_by_name(const QString& stack) const;
-    engine::Task<> strike();
     engine::CanvasItem* glow() const;
     void end_busy();
     void set_parts_alpha(double a);
@@ -227,7 +234,6 @@ private:
     QList<Hero*> living_credited() const;
     void release_engaged(engine::Node* combat);
     void post_score();
-    engine::Task<engine::Node*> take_loot_card();
     void announce_empty_deck();
     engine::Task<> deal_loot(Hero* hero, engine::Node* card);
     bool has_shares_left() const;

@@ -36,9 +36,14 @@ engine::Task<> Loot::attack_monster(engine::Node* monster_node, engine::Node* he
 
     if (monster->is_in_group(QStringLiteral("Boss"))) {
         co_await engine::wait(BOSS_FLINCH_DELAY);
-        auto* player = monster ? qobject_cast<engine::AnimationPlayer*>(
-                                     monster->get_node_or_null(QStringLiteral("AnimationPlayer")))
-                               : nullptr;
+        // A boss names its own player; a plain one keeps it as a child.
+        auto* player =
+            monster
+                ? qobject_cast<engine::AnimationPlayer*>(monster->property("animPlayer").value<QObject*>())
+                : nullptr;
+        if (!player && monster)
+            player = qobject_cast<engine::AnimationPlayer*>(
+                monster->get_node_or_null(QStringLiteral("AnimationPlayer")));
         const QPointer<engine::AnimationPlayer> boss_anim(player);
         if (player && player->has_animation(QStringLiteral("Damaged"))) {
             player->play(QStringLiteral("Damaged"));

@@ -6,8 +6,10 @@
 #include "core/Game.h"
 #include "core/Global.h"
 #include "core/ScrollPopup.h"
+#include "engine/AudioPlayer.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "engine/Storage.h"
 #include "heroes/DamageToken.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroChecks.h"
@@ -35,6 +37,14 @@ engine::Node* board_of(const engine::Node* n) {
 Weapon::Weapon() {
     type = QStringLiteral("Weapon");
     add_to_group(QStringLiteral("Weapon"));
+}
+
+void Weapon::set_use_sound(const QString& sound) {
+    use_sound_ = sound;
+    auto* player = qobject_cast<engine::AudioPlayer*>(get_node_or_null(QStringLiteral("UseSound")));
+    if (player && !sound.isEmpty())
+        player->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") + sound +
+                           QStringLiteral(".wav"));
 }
 
 engine::Task<> Weapon::draw_card_to_room(QPointF pos, QPointF scale) {
@@ -97,13 +107,20 @@ bool refuse(Loot* card, bool check) {
 }  // namespace
 
 bool InertWeapon::use_on_HeroTab(engine::Node* tab, bool check) {
-    // Handing it to another hero is giving it, not using it.
-    return Weapon::use_on_HeroTab(tab, check);
+    // Only an offered card is taken through a tab; a held one is never used, not even given away.
+    engine::Node* owner = holder();
+    if (owner && owner->has_method("use_Loot_on_HeroTab")) return Weapon::use_on_HeroTab(tab, check);
+    return refuse(this, check);
 }
 bool InertWeapon::use_on_HeroSlot(engine::Node* slot, bool check) {
     // An offered card is still taken; a held one has nothing to do there.
     engine::Node* owner = holder();
     if (owner && owner->has_method("use_Loot_on_HeroSlot")) return Weapon::use_on_HeroSlot(slot, check);
+    return refuse(this, check);
+}
+bool InertWeapon::use_on_Inventory(engine::Node* bar, bool check) {
+    engine::Node* owner = holder();
+    if (owner && owner->has_method("use_Loot_on_Inventory")) return Weapon::use_on_Inventory(bar, check);
     return refuse(this, check);
 }
 bool InertWeapon::use_on_Room(engine::Node*, bool check) {
@@ -113,7 +130,7 @@ bool InertWeapon::use_on_Monster(engine::Node*, bool check) {
     return refuse(this, check);
 }
 bool InertWeapon::use_on_LootSlot(engine::Node* slot, bool check) {
-    // Paying a toll is giving the card up, which any card may.
+    // Giving it up to a toll is no use of it; a toll that asks for a weapon must be payable with it.
     return Weapon::use_on_LootSlot(slot, check);
 }
 
@@ -134,6 +151,11 @@ bool BookOfSpells::use_on_HeroSlot(engine::Node* slot, bool check) {
     if (check) return true;
     fetch_scroll();
     return true;
+}
+
+bool BookOfSpells::use_on_Inventory(engine::Node* bar, bool check) {
+    // Laid back on its own bar, a held book is only put down.
+    return Weapon::use_on_HeroSlot(bar, check);
 }
 
 engine::Task<> BookOfSpells::fetch_scroll() {

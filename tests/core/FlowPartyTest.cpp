@@ -344,6 +344,11 @@ TEST_F(FlowPartyTest, TheDebugLootKeyGivesACardOfTheKindAndWeaponsOfTheLeadersAb
     form_party(0);
     const QString ability = heroes[0]->ability_order.value(0);
     ASSERT_FALSE(ability.isEmpty());
+    // Only these weapons lie in the decks.
+    for (engine::Node* deck :
+         {static_cast<engine::Node*>(game->loot_deck()), static_cast<engine::Node*>(game->specialty_deck())})
+        for (engine::Node* c : std::vector<engine::Node*>(deck->get_children()))
+            if (c->is_in_group("Weapon")) c->free();
     loot::Loot* other = card(QStringLiteral("Wand"), 0, QStringLiteral("Weapon"));
     other->add_to_group(QStringLiteral("Weapon"));
     other->add_to_group(ability == QLatin1String("intellect") ? QStringLiteral("strength")

@@ -14,8 +14,10 @@
 #include "engine/SceneRegistry.h"
 #include "engine/Storage.h"
 #include "loot/Armor.h"
+#include "loot/CursedWeapon.h"
 #include "loot/Henchmen.h"
 #include "loot/Loot.h"
+#include "loot/Weapons.h"
 #include "support/World.h"
 
 namespace {
@@ -127,6 +129,81 @@ TEST_F(LootData, TitlesTheRulesMatchBelongToOneKindOfCardEach) {
             owner.insert(title, path);
         }
     }
+}
+
+// Weapons: one ability each, the groups their uses need, numbers their rules know, sounds that
+// exist, and a deck that serves every kind of hero.
+TEST_F(LootData, WeaponsCarryOneAbilityTheTargetsTheirUsesNeedAndKnownNumbers) {
+    const QStringList abilities = {"strength", "agility", "intellect"};
+    const QStringList anims = {"Cut", "Arrow", "Impact", "Fire", "Lightning2"};
+    const auto decks = loot_decks();
+    QList<std::pair<QString, int>> rows;
+    for (auto it = decks.cbegin(); it != decks.cend(); ++it) rows += it.value();
+    // Not dealt from a deck: the monk's own gauntlet.
+    rows.append({"Global/Loot/GauntletOfPowerMonk", 0});
+    QMap<QString, int> dealt;  // loot deck copies per ability
+    int weapons = 0;
+    for (const auto& [path, copies] : rows) {
+        std::unique_ptr<engine::Node> node(engine::SceneRegistry::instance(path));
+        auto* card = qobject_cast<loot::Weapon*>(node.get());
+        if (!card) continue;
+        SCOPED_TRACE(path.toStdString());
+        ++weapons;
+        EXPECT_EQ(card->type, "Weapon");
+        QStringList own;
+        for (const QString& a : abilities)
+            if (card->is_in_group(a)) own << a;
+        ASSERT_EQ(own.size(), 1);
+        // The face tells which heroes it arms.
+        EXPECT_TRUE(card->rules.toLower().contains(own.front() + " weapon")) << card->rules.toStdString();
+        if (decks.value("LootDeck").contains({path, copies})) dealt[own.front()] += copies;
+        if (!card->get_use_sound().isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(
+                engine::Picture::resolve_path("assets/sound/" + card->get_use_sound() + ".txt")));
+        }
+        EXPECT_TRUE(QFileInfo::exists(engine::Picture::resolve_path(card->art))) << card->art.toStdString();
+        const bool on_monster =
+            qobject_cast<loot::BlowWeapon*>(card) || qobject_cast<loot::LuckDamage*>(card) ||
+            qobject_cast<loot::HornOfBlasting*>(card) || qobject_cast<loot::WandOfLightning*>(card);
+        EXPECT_EQ(card->is_in_group("target_Monster"), on_monster);
+        const bool on_slot =
+            qobject_cast<loot::WandOfLightning*>(card) || qobject_cast<loot::BookOfSpells*>(card);
+        EXPECT_EQ(card->is_in_group("target_HeroSlot"), on_slot);
+        if (auto* b = qobject_cast<loot::BlowWeapon*>(card)) {
+            EXPECT_TRUE(QStringList({"none", "plus1", "plus2", "reroll"}).contains(b->die_change));
+            EXPECT_TRUE(QStringList({"health_or_die", "die", "health"}).contains(b->usable));
+            EXPECT_TRUE(anims.contains(b->effect)) << b->effect.toStdString();
+            EXPECT_GE(b->damage, 0);
+            EXPECT_LE(b->damage, 2);
+            // A blow that neither hurts nor changes a die would be spent for nothing.
+            EXPECT_TRUE(b->damage > 0 || b->die_change != "none");
+            // Without a die only a blow with damage has anything to do.
+            EXPECT_EQ(b->usable == "die", b->damage == 0);
+        }
+        if (auto* l = qobject_cast<loot::LuckDamage*>(card)) {
+            EXPECT_TRUE(anims.contains(l->anim));
+        }
+        if (auto* c = qobject_cast<loot::CursedWeapon*>(card)) {
+            EXPECT_TRUE(QStringList({"health", "damage", "attack"}).contains(c->curse));
+            EXPECT_TRUE(card->is_in_group("Cursed"));
+        }
+        if (path.endsWith("GauntletOfPowerMonk")) {
+            EXPECT_NE(card->title, "Gauntlet of Power");
+        }
+    }
+    EXPECT_GE(weapons, 17);
+    // Every primary ability finds weapons in the loot deck.
+    for (const QString& a : abilities) EXPECT_GE(dealt.value(a), 5) << a.toStdString();
+}
+
+TEST_F(LootData, WeaponTitlesTheRoomsMatchAreDealt) {
+    const QStringList matched = {"Battle Axe", "Halberd", "War Hammer", "Horn of Blasting"};
+    QStringList titles;
+    for (const auto& [path, copies] : loot_decks().value("LootDeck")) {
+        std::unique_ptr<engine::Node> node(engine::SceneRegistry::instance(path));
+        if (node) titles << node->property("title").toString();
+    }
+    for (const QString& t : matched) EXPECT_TRUE(titles.contains(t)) << t.toStdString();
 }
 
 }  // namespace

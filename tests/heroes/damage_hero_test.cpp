@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/Deck.h"
+#include "core/LootDeck.h"
 #include "damage_fixtures.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
@@ -205,6 +206,11 @@ TEST_F(HeroDamageTest, ARestingHeroTakesTheLootOfAComradeFallenInTheSameRoom) {
 TEST_F(HeroDamageTest, APowerUpRaisesTheAbilitiesAndTakesWeaponsOfThePrimaryOne) {
     const QString primary = hero->ability_order.value(0), second = hero->ability_order.value(1);
     ASSERT_FALSE(primary.isEmpty());
+    // Only these weapons lie in the decks.
+    for (engine::Node* deck :
+         {static_cast<engine::Node*>(game->loot_deck()), static_cast<engine::Node*>(game->specialty_deck())})
+        for (engine::Node* c : std::vector<engine::Node*>(deck->get_children()))
+            if (c->is_in_group("Weapon")) c->free();
     QList<engine::Node*> weapons;
     for (int i = 0; i < 3; ++i) {
         auto* w = new hero_fixtures::PassiveLoot;

@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True  # nothing but sources in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import board  # noqa: E402
+import bosses  # noqa: E402
 import cards  # noqa: E402
 import combat  # noqa: E402
 import damage  # noqa: E402
@@ -176,6 +177,7 @@ def main():
     figures.write_all(write, out)
     figures.write_extra(write, out)
     monsters.write_all(write, out)
+    bosses.write_all(write, out)
     panel.write_all(write, out)
     board.write_all(write, out)
     # The map cards: faces and gems here, their scenes under data/ from the same layouts.

@@ -7,7 +7,7 @@ import math
 
 from palette import (BLOOD, BONE, BRONZE, CURSED, CURSED_BLACK, EMBER, GOLD, INK, IRON, LEATHER,
                      OUTLINE, PARCHMENT, STEEL, STONE, STONE_BLACK, TEAL)
-from svg import Doc, circle, dark, ellipse, light, mix, outlined, path, poly_path, rect, star_points
+from svg import Doc, circle, dark, ellipse, f, g, light, mix, outlined, path, poly_path, rect, star_points
 
 W, H = 512, 390
 CX, CY = W / 2, H / 2 + 6
@@ -355,6 +355,243 @@ HENCHMEN = {
 }
 
 
+
+# Weapons -----------------------------------------------------------------------------------------
+
+def turned(content, angle, cx=CX, cy=CY):
+    return g(content, transform='rotate(%s %s %s)' % (angle, cx, cy))
+
+
+def haft(doc, name, x0, y0, x1, y1, wood=LEATHER, width=26):
+    """A wooden shaft from (x0, y0) to (x1, y1) with a leather grip near the lower end."""
+    grain = lit(doc, name + 'haft', wood)
+    gx, gy = x0 + (x1 - x0) * 0.12, y0 + (y1 - y0) * 0.12
+    hx, hy = x0 + (x1 - x0) * 0.32, y0 + (y1 - y0) * 0.32
+    return [path('M%s %s L%s %s' % (x0, y0, x1, y1), stroke=INK, sw=width + INKW * 2),
+            path('M%s %s L%s %s' % (x0, y0, x1, y1), stroke=grain, sw=width),
+            path('M%s %s L%s %s' % (gx, gy, hx, hy), stroke=dark(LEATHER, 0.45), sw=width + 4),
+            path('M%s %s L%s %s' % (gx, gy, hx, hy), stroke=INK, sw=3,
+                 extra=' stroke-dasharray="6 10" opacity="0.7"')]
+
+
+def axe(doc, name, head=STEEL, double=False):
+    out = haft(doc, name, 256, 350, 256, 60)
+    steel = metal(doc, name, head)
+    out.append(outlined('M262 86 Q330 40 396 70 Q372 150 396 230 Q330 256 262 180 Z', steel, INK, INKW))
+    if double:
+        out.append(outlined('M250 86 Q182 40 116 70 Q140 150 116 230 Q182 256 250 180 Z', steel, INK, INKW))
+    out += [rect(238, 80, 36, 110, fill=metal(doc, name + 'c', IRON), stroke=INK, sw=5, r=6),
+            sheen('M382 84 Q362 150 384 216', 0.7)]
+    return [turned(out, 28)]
+
+
+def mace(doc, name, head=IRON):
+    out = haft(doc, name, 256, 350, 256, 150, width=24)
+    ball = metal(doc, name, head)
+    for a in range(0, 360, 45):
+        x = 256 + 98 * math.cos(math.radians(a))
+        y = 118 + 98 * math.sin(math.radians(a))
+        bx = 256 + 60 * math.cos(math.radians(a + 14))
+        by = 118 + 60 * math.sin(math.radians(a + 14))
+        cx = 256 + 60 * math.cos(math.radians(a - 14))
+        cy = 118 + 60 * math.sin(math.radians(a - 14))
+        out.append(outlined('M%s %s L%s %s L%s %s Z' % (f(x), f(y), f(bx), f(by), f(cx), f(cy)),
+                            light(head, 0.35), INK, 4))
+    out += [circle(256, 118, 66, fill=ball, stroke=INK, sw=INKW),
+            circle(256, 118, 26, fill=dark(head, 0.3), stroke=INK, sw=4),
+            sheen('M214 92 Q226 70 250 64', 0.7)]
+    return [turned(out, -22)]
+
+
+def knife(doc, name, blade=STEEL, grip=LEATHER, length=200):
+    top = 300 - length
+    out = [outlined('M244 232 L244 %s Q256 %s 268 %s L268 232 Z' % (top + 40, top, top + 40),
+                    metal(doc, name, blade), INK, 5),
+           path('M256 %s V228' % (top + 30), stroke=dark(blade, 0.35), sw=4),
+           rect(222, 228, 68, 16, fill=lit(doc, name + 'x', BRONZE), stroke=INK, sw=5, r=5),
+           rect(246, 244, 20, 52, fill=lit(doc, name + 'g', grip), stroke=INK, sw=5, r=4),
+           circle(256, 304, 12, fill=lit(doc, name + 'p', BRONZE), stroke=INK, sw=4)]
+    return out
+
+
+def throwing_blades(doc, name):
+    out = []
+    for i, a in enumerate((-34, 0, 34)):
+        out.append(turned(knife(doc, '%s%d' % (name, i), light(STEEL, 0.1 * i), mix(LEATHER, BLOOD, 0.3), 210),
+                          a, 256, 300))
+    return [g(out, transform='translate(-51 -50) scale(1.2)')]
+
+
+def halberd(doc, name):
+    out = haft(doc, name, 256, 370, 256, 34, width=20)
+    steel = metal(doc, name, STEEL)
+    out += [outlined('M256 10 L276 70 L236 70 Z', steel, INK, 5),
+            outlined('M266 80 Q340 66 366 110 Q346 150 366 190 Q330 200 266 160 Z', steel, INK, INKW),
+            outlined('M246 96 L170 120 L246 140 Z', steel, INK, 5),
+            rect(240, 70, 32, 100, fill=metal(doc, name + 'c', IRON), stroke=INK, sw=5, r=5),
+            sheen('M352 118 Q340 150 352 180', 0.7)]
+    return [turned(out, 24)]
+
+
+def javelin(doc, name):
+    out = []
+    for i, dx in enumerate((-40, 40)):
+        one = haft(doc, '%s%d' % (name, i), 256 + dx, 380, 256 + dx, 90, wood=mix(LEATHER, BONE, 0.35), width=14)
+        one += [outlined('M%s 12 Q%s 60 %s 100 H%s Q%s 60 %s 12 Z' % (256 + dx, 226 + dx, 240 + dx, 272 + dx,
+                                                                    286 + dx, 256 + dx),
+                         metal(doc, '%s%dp' % (name, i), STEEL), INK, 5),
+                path('M%s 30 V92' % (256 + dx), stroke=dark(STEEL, 0.35), sw=4),
+                outlined('M%s 330 L%s 376 L%s 360 Z M%s 330 L%s 376 L%s 360 Z' % (
+                    250 + dx, 226 + dx, 250 + dx, 262 + dx, 286 + dx, 262 + dx), lit(doc, '%s%df' % (name, i), BLOOD),
+                    INK, 3)]
+        out.append(turned(one, 18 + i * 14, 256 + dx, 220))
+    return out
+
+
+def crossbow(doc, name):
+    wood = lit(doc, name + 'w', LEATHER)
+    steel = metal(doc, name, STEEL)
+    out = [outlined('M236 110 H276 L284 330 Q256 350 228 330 Z', wood, INK, INKW),
+           outlined('M110 150 Q256 60 402 150 L394 166 Q256 84 118 166 Z', steel, INK, 5),
+           path('M116 160 L256 232 L396 160', stroke=INK, sw=7),
+           path('M116 160 L256 232 L396 160', stroke=BONE, sw=3),
+           path('M256 232 V70', stroke=INK, sw=14), path('M256 230 V74', stroke=light(LEATHER, 0.3), sw=6),
+           outlined('M256 40 L272 76 H240 Z', steel, INK, 4),
+           rect(244, 250, 24, 40, fill=dark(IRON, 0.2), stroke=INK, sw=4, r=4),
+           sheen('M140 146 Q200 110 240 104', 0.6)]
+    return [turned(out, -14)]
+
+
+def staff(doc, name, gem=TEAL):
+    out = haft(doc, name, 256, 372, 256, 120, wood=mix(LEATHER, STONE, 0.3), width=22)
+    halo = doc.radial(name + 'halo', [(0, light(gem, 0.6), 0.95), (0.5, gem, 0.45), (1, gem, 0)])
+    out += [circle(256, 92, 110, fill=halo),
+            path('M226 128 Q214 84 240 60 M286 128 Q298 84 272 60', stroke=INK, sw=18),
+            path('M226 128 Q214 84 240 60 M286 128 Q298 84 272 60', stroke=BRONZE, sw=8),
+            outlined('M256 34 L290 88 L256 140 L222 88 Z', lit(doc, name + 'gem', gem), INK, 5),
+            path('M256 48 L276 88', stroke='#fff4dc', sw=5, extra=' opacity="0.7"')]
+    for x, y in ((176, 60), (340, 70), (330, 150), (184, 150)):
+        out.append(outlined(poly_path(star_points(x, y, 16, 6, 4)), light(gem, 0.6), INK, 2))
+    return [turned(out, 12)]
+
+
+def war_hammer(doc, name):
+    out = haft(doc, name, 256, 360, 256, 110, width=28)
+    steel = metal(doc, name, IRON)
+    out += [outlined('M146 56 H366 Q382 56 382 72 V156 Q382 172 366 172 H146 Q130 172 130 156 V72 Q130 56 146 56 Z',
+                     steel, INK, INKW),
+            rect(226, 50, 60, 128, fill=metal(doc, name + 'band', BRONZE), stroke=INK, sw=5, r=6),
+            path('M152 80 V148 M360 80 V148', stroke=dark(IRON, 0.4), sw=6),
+            sheen('M150 72 H220', 0.7)]
+    return [turned(out, -18)]
+
+
+def wraps(doc, name):
+    """A bare fist bound in cloth strips, the monk's weapon."""
+    out = gauntlet(doc, name, mix(PARCHMENT, LEATHER, 0.3), BLOOD, fist=True)
+    for y in (128, 160, 192, 224):
+        out.append(path('M178 %s L348 %s' % (y + 14, y - 8), stroke=dark(LEATHER, 0.3), sw=5, extra=' opacity="0.8"'))
+    out += [path('M316 300 Q350 330 376 318', stroke=INK, sw=16), path('M316 300 Q350 330 376 318', stroke=BLOOD, sw=8),
+            path('M300 304 Q318 350 296 370', stroke=INK, sw=16), path('M300 304 Q318 350 296 370', stroke=BLOOD, sw=8)]
+    return out
+
+
+def clover_dagger(doc, name):
+    blade = turned(knife(doc, name, light(STEEL, 0.2), mix(TEAL, '#3f8f3a', 0.5), 250), -30, 256, 300)
+    out = [g([blade], transform='translate(-90 -80) scale(1.3)')]
+    coin = lit(doc, name + 'coin', GOLD)
+    out += [circle(360, 124, 70, fill=coin, stroke=INK, sw=7),
+            circle(360, 124, 56, stroke=dark(GOLD, 0.4), sw=4),
+            marks('clover', '#6fcf5a', 360, 118, 1.3)]
+    return out
+
+
+def wand(doc, name):
+    bolt = lit(doc, name + 'bolt', light(GOLD, 0.4))
+    halo = doc.radial(name + 'halo', [(0, light(STEEL, 0.7), 0.9), (1, STEEL, 0)])
+    out = [circle(330, 110, 120, fill=halo),
+           outlined('M330 16 L276 120 L326 120 L270 236 L392 100 L340 100 L388 16 Z', bolt, INK, 5),
+           turned([path('M256 360 L256 190', stroke=INK, sw=28),
+                   path('M256 358 L256 192', stroke=lit(doc, name + 'rod', dark(LEATHER, 0.2)), sw=16),
+                   rect(244, 170, 24, 30, fill=lit(doc, name + 'tip', GOLD), stroke=INK, sw=4, r=6),
+                   rect(242, 300, 28, 40, fill=lit(doc, name + 'grip', BRONZE), stroke=INK, sw=4, r=6)],
+                  32, 256, 300)]
+    return out
+
+
+def horn(doc, name):
+    ivory = lit(doc, name, BONE)
+    out = []
+    for i, (r, op) in enumerate(((70, 0.8), (110, 0.55), (150, 0.35))):
+        out.append(path('M%s %s A%s %s 0 0 1 %s %s' % (360, 200 - r, r, r, 360, 200 + r),
+                        stroke=light(GOLD, 0.4), sw=10 - 2 * i, extra=' opacity="%s"' % op))
+    out += [outlined('M92 300 Q110 176 250 150 L330 120 Q356 200 330 280 L252 250 Q160 250 120 312 Z',
+                     ivory, INK, INKW),
+            ellipse(330, 200, 30, 80, fill=dark(BRONZE, 0.3), stroke=INK, sw=6),
+            ellipse(330, 200, 18, 60, fill=STONE_BLACK),
+            path('M190 170 Q214 210 200 262', stroke=INK, sw=14), path('M190 170 Q214 210 200 262', stroke=GOLD, sw=7),
+            path('M270 146 Q292 200 272 254', stroke=INK, sw=14), path('M270 146 Q292 200 272 254', stroke=GOLD, sw=7),
+            sheen('M120 270 Q150 200 240 170', 0.6)]
+    return out
+
+
+def book(doc, name, cover, device, device_colour, pages=PARCHMENT, clasp=GOLD):
+    out = [outlined('M150 92 L360 70 L372 300 L160 322 Z', lit(doc, name + 'p', pages), INK, INKW),
+           outlined('M136 84 L346 62 L358 292 L148 314 Z', lit(doc, name, cover), INK, INKW),
+           path('M154 84 L166 310', stroke=dark(cover, 0.5), sw=12),
+           outlined('M346 150 H384 V204 H350 Z', lit(doc, name + 'cl', clasp), INK, 4)]
+    out.append(marks(device, device_colour, 256, 186, 1.3))
+    out.append(sheen('M180 92 L336 76', 0.5))
+    return out
+
+
+def cursed_blade(doc, name, sword=False):
+    blade = metal(doc, name, mix(IRON, CURSED, 0.3))
+    length = 270 if sword else 200
+    top = 280 - length
+    out = [outlined('M240 232 L240 %s Q256 %s 272 %s L272 232 Z' % (top + 40, top, top + 40), blade, INK, INKW),
+           path('M256 %s V226' % (top + 34), stroke=CURSED, sw=5, extra=' opacity="0.8"')]
+    for x, y, r in ((246, top + 140, 7), (266, top + 180, 9), (250, 226, 6)):
+        out.append(path('M%s %s Q%s %s %s %s Q%s %s %s %s' % (x - r, y, x, y - 3 * r, x + r, y, x + r, y + 2 * r, x, y + 2 * r),
+                        fill=CURSED, stroke=INK, sw=2))
+    out += [outlined('M186 226 Q256 250 326 226 L320 246 Q256 268 192 246 Z', lit(doc, name + 'x', dark(IRON, 0.4)),
+                     INK, 5),
+            rect(244, 246, 24, 56 if sword else 44, fill=lit(doc, name + 'g', CURSED_BLACK), stroke=INK, sw=5, r=4)]
+    pommel_y = 316 if sword else 304
+    out.append(marks('skull', BONE, 256, pommel_y + 6, 0.55) if sword else
+               circle(256, pommel_y, 14, fill=CURSED, stroke=INK, sw=4))
+    grow = 1.12 if sword else 1.35
+    return [g([turned(out, -35 if sword else 30, 256, 240)],
+              transform='translate(%s %s) scale(%s)' % (f(256 * (1 - grow)), f(250 * (1 - grow)), f(grow)))]
+
+
+WEAPON_BACK = mix(STEEL, STONE, 0.65)
+
+WEAPONS = {
+    'battle_axe': lambda d: axe(d, 'battleaxe', STEEL),
+    'mace': lambda d: mace(d, 'mace', IRON),
+    'throwing_blades': lambda d: throwing_blades(d, 'blades'),
+    'halberd': lambda d: halberd(d, 'halberd'),
+    'javelin': lambda d: javelin(d, 'javelin'),
+    'crossbow': lambda d: crossbow(d, 'crossbow'),
+    'staff_of_striking': lambda d: staff(d, 'staff', TEAL),
+    'war_hammer': lambda d: war_hammer(d, 'warhammer'),
+    'luck_damage': lambda d: clover_dagger(d, 'luck'),
+    'wand_of_lightning': lambda d: wand(d, 'wand'),
+    'horn_of_blasting': lambda d: horn(d, 'horn'),
+    'book_of_spells': lambda d: book(d, 'spells', mix(TEAL, STONE, 0.35), 'star', GOLD),
+    'gauntlet_of_power': lambda d: gauntlet(d, 'powergaunt', light(STEEL, 0.1), GOLD, fist=True, glow=EMBER),
+    'gauntlet_of_power_monk': lambda d: wraps(d, 'monkgaunt'),
+}
+
+CURSED_WEAPONS = {
+    'book_of_damned': lambda d: book(d, 'damned', CURSED_BLACK, 'skull', BONE, pages=mix(PARCHMENT, CURSED, 0.3),
+                                     clasp=dark(IRON, 0.2)),
+    'cursed_dagger': lambda d: cursed_blade(d, 'cdagger'),
+    'cursed_sword': lambda d: cursed_blade(d, 'csword', sword=True),
+}
+
+
 def illustration(name, colour, draw, cursed=False):
     doc = Doc(W, H, name.replace('_', ' '))
     doc.add(*backdrop(doc, colour, cursed))
@@ -372,3 +609,9 @@ def write_all(write, out):
     for name, draw in HENCHMEN.items():
         write(out, 'loot/henchmen/%s.svg' % name, illustration(name, HENCH_BACK, draw),
               'Henchman card art: %s' % name.replace('_', ' '))
+    for name, draw in WEAPONS.items():
+        write(out, 'loot/weapons/%s.svg' % name, illustration(name, WEAPON_BACK, draw),
+              'Weapon card art: %s' % name.replace('_', ' '))
+    for name, draw in CURSED_WEAPONS.items():
+        write(out, 'loot/cursed/%s.svg' % name, illustration(name, mix(CURSED, STONE, 0.7), draw, cursed=True),
+              'Cursed weapon card art: %s' % name.replace('_', ' '))
