@@ -136,7 +136,7 @@ static core::Card* game_card(engine::Node* n) {
 void Census::take(engine::Node* root) {
     cards_.clear();
     walk(root, [this](engine::Node* n) {
-        if (auto* c = game_card(n)) cards_.push_back({c, c->title});
+        if (auto* c = game_card(n)) cards_.push_back({c, c->title, c->inherits("heroes::Monster")});
     });
 }
 
@@ -150,9 +150,10 @@ QStringList Census::titles() const {
 QStringList Census::check(engine::Node* root) const {
     QStringList wrong;
     for (const Entry& e : cards_) {
-        if (!e.card)
-            wrong << QStringLiteral("card \"%1\" was freed: it left the game").arg(e.title);
-        else if (!e.card->is_inside_tree())
+        if (!e.card) {
+            // A slain monster is burnt: it leaves the game by the rules.
+            if (!e.monster) wrong << QStringLiteral("card \"%1\" was freed: it left the game").arg(e.title);
+        } else if (!e.card->is_inside_tree())
             wrong << QStringLiteral("card \"%1\" is in no place of the game").arg(e.title);
     }
     QSet<const core::Card*> known;

@@ -72,6 +72,7 @@ private:
     struct Entry {
         QPointer<core::Card> card;
         QString title;
+        bool monster = false;
     };
     std::vector<Entry> cards_;
 };
