@@ -614,6 +614,9 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
                 QStringLiteral("%1 coroutines still live after the game's nodes were freed").arg(left);
     }
     if (!out.failure.isEmpty()) out.result = Result::Fault;
+    // The game's error lines are in the outcome; the caller decides which of them fail the run.
+    take_errors();
+    errors_seen_ = 0;
     return out;
 }
 
