@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <unordered_set>
 
+#include "engine/FrameCensus.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/SceneTree.h"
@@ -10,13 +12,27 @@
 namespace engine {
 namespace {
 int64_t g_live_frames = 0;
+// Every live promise, for for_each_live_frame; coroutines run on the main thread only. Never
+// destroyed, so that frames ended by static destructors still find it.
+std::unordered_set<PromiseBase*>& all_frames() {
+    static auto* frames = new std::unordered_set<PromiseBase*>;
+    return *frames;
+}
+}  // namespace
+
+void for_each_live_frame(const std::function<void(const FrameInfo&)>& fn) {
+    for (PromiseBase* p : all_frames())
+        fn(FrameInfo{p->owner, p->ctl->token, reinterpret_cast<uintptr_t>(p), p->running, p->doomed});
 }
 
-int64_t live_frames() { return g_live_frames; }
+int64_t live_frames() {
+    return g_live_frames;
+}
 
 PromiseBase::PromiseBase(Node* o) : owner(o), ctl(std::make_shared<FrameCtl>()) {
     ctl->promise = this;
     ++g_live_frames;
+    all_frames().insert(this);
     if (!owner) Log::error(QStringLiteral("A coroutine was started without an owner node"));
 }
 
@@ -25,6 +41,7 @@ PromiseBase::~PromiseBase() {
     if (ctl->promise == this) ctl->promise = nullptr;
     if (completion && completion->frame == this) completion->frame = nullptr;
     --g_live_frames;
+    all_frames().erase(this);
 }
 
 void PromiseBase::link() {
@@ -137,9 +154,13 @@ bool WaitAwaiter::await_ready() const noexcept {
     return true;
 }
 
-void WaitAwaiter::schedule() { SceneTree::current()->add_timed(this, seconds); }
+void WaitAwaiter::schedule() {
+    SceneTree::current()->add_timed(this, seconds);
+}
 
-void WaitAwaiter::due() { schedule_frame(ctl, token, false); }
+void WaitAwaiter::due() {
+    schedule_frame(ctl, token, false);
+}
 
 NextFrameAwaiter::~NextFrameAwaiter() {
     if (registered && tree) tree->remove_next_frame(this);

@@ -1,6 +1,7 @@
 #include "frontend/Title.h"
 
 #include "core/Global.h"
+#include "core/ResourceQueue.h"
 #include "core/Version.h"
 #include "engine/GameView.h"
 #include "engine/InputEvent.h"
@@ -8,6 +9,7 @@
 #include "engine/NinePatch.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "frontend/GameMenu.h"
 
 namespace frontend {
 
@@ -28,6 +30,7 @@ const MenuPart MENU_PARTS[] = {{"PlayerData", "Scoring/PlayerData", false},
                                {"CampaignMenu", "GameMenu/CampaignMenu", false}};
 
 constexpr int TITLE_PX = 120;
+constexpr double CLOSE_FADE = 0.5;
 constexpr int VERSION_PX = 36;
 
 }  // namespace
@@ -91,8 +94,26 @@ engine::Task<> Title::load_menus() {
     }
     launching_ = false;
     if (!g) co_return;
-    if (engine::Node* menu = g->get_node_or_null(QStringLiteral("GameMenu")))
-        if (menu->has_method("popup_centered")) menu->call("popup_centered");
+    engine::Node* menu = g->get_node_or_null(QStringLiteral("GameMenu"));
+    if (auto* game_menu = qobject_cast<GameMenu*>(menu); game_menu && !close_hooked_) {
+        close_hooked_ = true;
+        connect(game_menu, &GameMenu::close, this, [this] { _close(); });
+    }
+    if (menu && menu->has_method("popup_centered")) menu->call("popup_centered");
+}
+
+engine::Task<> Title::_close() {
+    if (closing_) co_return;
+    closing_ = true;
+    set_mouse_filter(MouseFilter::Ignore);  // the screens behind it take the clicks from now on
+    QPointer<core::Global> g(core::Global::of(this));
+    if (g) {
+        co_await g->fade(this, CLOSE_FADE, 1.0, 0.0);
+    }
+    if (g)
+        if (core::ResourceQueue* q = g->resource_queue())
+            q->remove_from_cache(QStringLiteral("GameBoard/Title"));
+    queue_free();
 }
 
 }  // namespace frontend

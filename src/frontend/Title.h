@@ -15,12 +15,17 @@ public:
     // CampaignMenu under the global object, then pops the game menu up centred.
     Q_INVOKABLE void launch_game_menu();
     engine::Task<> load_menus();
+    // On the game menu's close (the first action that replaces the screens): fades out, leaves the
+    // loader's cache and frees itself. The board behind it would otherwise stay covered.
+    engine::Task<> _close();
 
 protected:
     void _gui_input(engine::InputEvent& event) override;
 
 private:
     bool launching_ = false;
+    bool close_hooked_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace frontend

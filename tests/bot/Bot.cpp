@@ -1,6 +1,7 @@
 #include "bot/Bot.h"
 
 #include <QRectF>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,8 +12,10 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasItem.h"
+#include "engine/FrameCensus.h"
 #include "engine/Random.h"
 #include "engine/SceneRegistry.h"
+#include "engine/Slider.h"
 #include "engine/Task.h"
 
 namespace bot {
@@ -21,6 +24,12 @@ namespace {
 constexpr size_t LOG_KEPT = 50;
 constexpr double MAX_IDLE = 60.0;
 constexpr int MAX_RESTARTS = 5;
+// A coroutine may wait on its player for a whole level, but not for most of a game; one whose
+// owner has left the game without being freed can only be waiting for nothing.
+constexpr double MAX_WAIT = 1800.0;
+constexpr double MAX_ORPHAN_WAIT = 30.0;
+// Screens that take every click while they are shown: the bot acts only inside the topmost.
+const char* const MODAL[] = {"frontend::GameMenu", "frontend::Settings", "frontend::ConfirmDialog"};
 // Controls other than buttons that a click means something on.
 const char* const CLICKABLE[] = {"frontend::Title", "board::InventorySlot", "board::StatBox",
                                  "core::ScrollPopup", "core::TextPopup"};
@@ -34,6 +43,12 @@ void walk(engine::Node* n, const F& fn) {
 
 bool shown(const engine::CanvasItem* item) {
     return item && item->is_inside_tree() && item->is_visible_in_tree();
+}
+
+bool inside(const engine::Node* n, const char* kind) {
+    for (; n; n = n->get_parent())
+        if (n->inherits(kind)) return true;
+    return false;
 }
 
 QString describe(const engine::Node* n) {
@@ -50,16 +65,78 @@ uint64_t seed_base() {
     return v.isEmpty() ? 1 : v.toULongLong();
 }
 
-bool verbose() {
-    return !qgetenv("BOT_VERBOSE").isEmpty();
+bool verbose(uint64_t seed) {
+    const QByteArray v = qgetenv("BOT_VERBOSE");
+    return v == "all" || (!v.isEmpty() && v.toULongLong() == seed);
+}
+
+const char* result_name(Result r) {
+    switch (r) {
+        case Result::Victory:
+            return "victory";
+        case Result::Defeat:
+            return "defeat";
+        case Result::Unfinished:
+            return "unfinished";
+        case Result::Fault:
+            return "fault";
+    }
+    return "?";
+}
+
+// ---- Frame watch
+
+QStringList FrameWatch::check(double now, double max_wait, double max_orphan_wait) {
+    QStringList wrong;
+    std::unordered_map<uintptr_t, Seen> still;
+    still.reserve(seen_.size());
+    engine::for_each_live_frame([&](const engine::FrameInfo& f) {
+        if (f.running || f.doomed || !f.owner) return;  // a doomed frame's owner may be gone
+        // The map's level loop waits for the level's end, as long as the player takes.
+        if (f.owner->inherits("board::DungeonMap")) return;
+        Seen s{f.suspension, now, false};
+        if (auto it = seen_.find(f.id); it != seen_.end() && it->second.suspension == f.suspension)
+            s = it->second;
+        const double waited = now - s.since;
+        if (waited > longest_) {
+            longest_ = waited;
+            longest_owner_ =
+                QStringLiteral("%1 (%2)").arg(f.owner->get_path(), f.owner->metaObject()->className());
+        }
+        if (!s.reported) {
+            const bool orphan = !f.owner->is_inside_tree();
+            if (orphan && waited > max_orphan_wait) {
+                wrong << QStringLiteral("a coroutine of %1 (%2), which is in no tree, has waited %3 s")
+                             .arg(f.owner->get_name(), f.owner->metaObject()->className())
+                             .arg(waited, 0, 'f', 1);
+                s.reported = true;
+            } else if (waited > max_wait) {
+                wrong << QStringLiteral("a coroutine of %1 (%2) has waited %3 s")
+                             .arg(f.owner->get_path(), f.owner->metaObject()->className())
+                             .arg(waited, 0, 'f', 1);
+                s.reported = true;
+            }
+        }
+        still.emplace(f.id, s);
+    });
+    seen_.swap(still);
+    return wrong;
 }
 
 // ---- Census
 
+// The cards a game holds: not the map's pieces (each level's map is made and freed with it) and
+// not the copies a viewer shows.
+static core::Card* game_card(engine::Node* n) {
+    auto* c = qobject_cast<core::Card*>(n);
+    if (!c || c->inherits("board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
+    return c;
+}
+
 void Census::take(engine::Node* root) {
     cards_.clear();
     walk(root, [this](engine::Node* n) {
-        if (auto* c = qobject_cast<core::Card*>(n)) cards_.push_back({c, c->title});
+        if (auto* c = game_card(n)) cards_.push_back({c, c->title, c->inherits("heroes::Monster")});
     });
 }
 
@@ -73,17 +150,20 @@ QStringList Census::titles() const {
 QStringList Census::check(engine::Node* root) const {
     QStringList wrong;
     for (const Entry& e : cards_) {
-        if (!e.card)
-            wrong << QStringLiteral("card \"%1\" was freed: it left the game").arg(e.title);
-        else if (!e.card->is_inside_tree())
+        if (!e.card) {
+            // A slain monster is burnt: it leaves the game by the rules.
+            if (!e.monster) wrong << QStringLiteral("card \"%1\" was freed: it left the game").arg(e.title);
+        } else if (!e.card->is_inside_tree())
             wrong << QStringLiteral("card \"%1\" is in no place of the game").arg(e.title);
     }
+    QSet<const core::Card*> known;
+    known.reserve(qsizetype(cards_.size()));
+    for (const Entry& e : cards_) known.insert(e.card.data());
     walk(root, [&](engine::Node* n) {
-        auto* c = qobject_cast<core::Card*>(n);
-        if (!c) return;
-        const bool known =
-            std::any_of(cards_.begin(), cards_.end(), [c](const Entry& e) { return e.card == c; });
-        if (!known) wrong << QStringLiteral("card %1 appeared during the game").arg(describe(c));
+        auto* c = game_card(n);
+        // A room that fights its own monster makes that monster for the fight.
+        if (!c || known.contains(c) || c->inherits("heroes::Monster")) return;
+        wrong << QStringLiteral("card %1 appeared during the game").arg(describe(c));
     });
     return wrong;
 }
@@ -99,6 +179,7 @@ void BotWorld::SetUp() {
 }
 
 void BotWorld::TearDown() {
+    canvas_.reset();
     engine::Log::set_sink(world_sink_);
     World::TearDown();
 }
@@ -106,7 +187,7 @@ void BotWorld::TearDown() {
 void BotWorld::note(const QString& what) {
     log_.push_back(what);
     if (log_.size() > LOG_KEPT) log_.pop_front();
-    if (verbose()) fprintf(stderr, "bot: %s\n", qPrintable(what));
+    if (verbose_) fprintf(stderr, "bot: %s\n", qPrintable(what));
 }
 
 bool BotWorld::start_game() {
@@ -157,6 +238,9 @@ bool BotWorld::restart() {
     global_ = nullptr;
     game_ = nullptr;
     advance(1.0 / 60);
+    if (const int64_t left = engine::live_frames(); left > 0)
+        fault_ =
+            QStringLiteral("%1 coroutines still live after the quit program's nodes were freed").arg(left);
     census_.take(root());  // the quit program's cards went with it
     ++restarts_;
     note(QStringLiteral("program quit: starting it again"));
@@ -165,30 +249,78 @@ bool BotWorld::restart() {
 
 void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
     const QPointer<core::Card> c(card);
-    out.push_back({QStringLiteral("click %1").arg(describe(card)), [this, c] {
+    // A map card is the way on; other cards mostly answer a click with a look at them.
+    const double click_weight = card->inherits("board::MapCard") ? 8 : card->inherits("loot::Loot") ? 2 : 1.5;
+    out.push_back({QStringLiteral("click %1").arg(describe(card)),
+                   [this, c] {
                        if (c) click(c);
-                   }});
-    out.push_back({QStringLiteral("double-click %1").arg(describe(card)), [this, c] {
+                   },
+                   click_weight});
+    out.push_back({QStringLiteral("double-click %1").arg(describe(card)),
+                   [this, c] {
                        if (c) click(c);
                        if (c) click(c);
-                   }});
-    out.push_back({QStringLiteral("long-press %1").arg(describe(card)), [this, c] {
+                   },
+                   0.5});
+    out.push_back({QStringLiteral("long-press %1").arg(describe(card)),
+                   [this, c] {
                        if (c) long_press(c);
-                   }});
+                   },
+                   0.3});
     engine::Area* area = card->area2D();
     if (!card->draggable || !area || area->get_collision_mask() == 0) return;
-    walk(root(), [&](engine::Node* n) {
-        auto* target = qobject_cast<engine::Area*>(n);
-        if (!target || target == area || !shown(target) ||
-            !(target->get_collision_layer() & area->get_collision_mask()))
-            return;
+    for (const auto& [target, person] : areas_) {
+        if (target == area || !(target->get_collision_layer() & area->get_collision_mask())) continue;
         auto* owner = qobject_cast<engine::CanvasItem*>(target->get_parent());
-        if (!owner || owner == card || !SCREEN.contains(center_of(target))) return;
+        if (!owner || owner == card || !SCREEN.contains(center_of(target))) continue;
         const QPointer<engine::CanvasItem> to(target);
-        out.push_back({QStringLiteral("drag %1 onto %2").arg(describe(card), describe(owner)), [this, c, to] {
+        out.push_back({QStringLiteral("drag %1 onto %2").arg(describe(card), describe(owner)),
+                       [this, c, to] {
                            if (c && to) drag_onto(c, to);
-                       }});
-    });
+                       },
+                       person ? 6.0 : 2.0});
+    }
+}
+
+// A slider is dragged from its grabber's place to anywhere along its groove.
+void BotWorld::add_slider_actions(engine::Control* slider, std::vector<Action>& out) {
+    const QPointer<engine::Control> s(slider);
+    const double to = double(rng_() % 1001) / 1000.0;
+    out.push_back({QStringLiteral("drag slider %1 to %2 of its length").arg(describe(slider)).arg(to),
+                   [this, s, to] {
+                       if (!s) return;
+                       const QRectF r = s->get_global_rect();
+                       const auto* sl = qobject_cast<engine::Slider*>(s.data());
+                       const QPointF from(r.left() + r.width() * sl->get_ratio(), r.center().y());
+                       drag_between(from, QPointF(r.left() + r.width() * to, r.center().y()), 6);
+                   },
+                   0.7});
+}
+
+// How much a control is worth pressing: what moves a game on comes first, the menu's ways out of
+// the run last. `in_run`: a run is on the board.
+static double control_weight(const engine::Control* c, bool in_run, const engine::Node* scope) {
+    if (c->inherits("heroes::DieButton")) return 12;
+    if (c->inherits("board::MapRoomBase")) return 10;
+    if (c->inherits("frontend::Title")) return 5;
+    if (c->inherits("board::StatBox") || c->inherits("board::InventorySlot")) return 1;
+    if (c->inherits("core::ScrollPopup") || c->inherits("core::TextPopup")) return 2;
+    const auto* b = qobject_cast<const engine::Button*>(c);
+    const QString text = b ? b->get_text() : QString();
+    if (scope->inherits("frontend::GameMenu")) {
+        if (text == QLatin1String("Settings")) return 1;
+        if (text == QLatin1String("New Game")) return in_run ? 0.15 : 8;
+        if (text == QLatin1String("Continue Game")) return in_run ? 0.3 : 4;
+        if (text == QLatin1String("Save & Quit")) return 0.4;
+        return 0.2;  // Exit Game and the rest end the program or the run
+    }
+    if (scope->inherits("frontend::Settings")) return text == QLatin1String("Done") ? 5 : 0.7;
+    if (scope->inherits("frontend::ConfirmDialog")) return 3;
+    static const char* const ONWARD[] = {"Accept", "OK",   "Ok",    "Continue", "Roll",
+                                         "Done",   "Next", "Fight", "Take"};
+    for (const char* w : ONWARD)
+        if (text.contains(QLatin1String(w))) return 8;
+    return 4;
 }
 
 // Hero selection has only its difficulty switch so far: its start is played for it, with a party
@@ -214,11 +346,38 @@ void BotWorld::start_run_for_hero_selection() {
 
 std::vector<Action> BotWorld::actions() {
     // The menu key is always at hand.
-    std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }}};
+    std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }, 0.3}};
     if (root()->get_node_or_null(QStringLiteral("HeroSelect")))
         out.push_back({QStringLiteral("start the run from hero selection"),
-                       [this] { start_run_for_hero_selection(); }});
+                       [this] { start_run_for_hero_selection(); }, 20});
+    engine::Node* scope = root();
+    areas_.clear();
+    // Drop targets, each marked whether it belongs to a hero or a monster.
+    const std::function<void(engine::Node*, bool)> targets = [&](engine::Node* n, bool person) {
+        person = person || n->inherits("heroes::Hero") || n->inherits("heroes::Monster") ||
+                 n->inherits("board::HeroSlot") || n->inherits("board::HeroTab");
+        if (auto* a = qobject_cast<engine::Area*>(n); a && shown(a) && a->get_collision_layer() != 0)
+            areas_.emplace_back(a, person);
+        for (engine::Node* c : n->get_children()) targets(c, person);
+    };
+    targets(root(), false);
     walk(root(), [&](engine::Node* n) {
+        if (!qobject_cast<engine::Control*>(n)) return;
+        if (n->inherits("heroes::Combat") && n != last_combat_) {
+            last_combat_ = n;
+            ++fights_;
+        }
+        if (std::any_of(std::begin(MODAL), std::end(MODAL), [n](const char* k) { return n->inherits(k); }) &&
+            shown(qobject_cast<engine::CanvasItem*>(n)))
+            scope = n;  // the last in tree order is drawn on top
+    });
+    const bool in_run = root()->get_node_or_null(QStringLiteral("GameBoard")) != nullptr;
+    if (scope->inherits("frontend::GameMenu")) {
+        // The shade around the menu puts it away: back to the run.
+        out.push_back({QStringLiteral("click beside the game menu"), [this] { click_at(QPointF(12, 12)); },
+                       in_run ? 6.0 : 0.3});
+    }
+    walk(scope, [&](engine::Node* n) {
         if (auto* card = qobject_cast<core::Card*>(n)) {
             if (shown(card) && !card->is_busy && SCREEN.contains(center_of(card)))
                 add_card_actions(card, out);
@@ -226,6 +385,11 @@ std::vector<Action> BotWorld::actions() {
         }
         auto* b = qobject_cast<engine::Control*>(n);
         if (!b || !shown(b) || b->get_mouse_filter() == engine::Control::MouseFilter::Ignore) return;
+        if (auto* slider = qobject_cast<engine::Slider*>(n)) {
+            if (slider->is_editable() && SCREEN.contains(b->get_global_rect().center()))
+                add_slider_actions(slider, out);
+            return;
+        }
         if (auto* button = qobject_cast<engine::Button*>(n)) {
             if (button->is_disabled()) return;
         } else if (!std::any_of(std::begin(CLICKABLE), std::end(CLICKABLE),
@@ -235,20 +399,44 @@ std::vector<Action> BotWorld::actions() {
         if (!SCREEN.contains(b->get_global_rect().center())) return;
         const QPointer<engine::Control> target(b);
         if (n->inherits("board::StatBox"))
-            out.push_back({QStringLiteral("double-click %1").arg(describe(b)), [this, target] {
+            out.push_back({QStringLiteral("double-click %1").arg(describe(b)),
+                           [this, target] {
                                if (target) click(target);
                                if (target) click(target);
-                           }});
-        out.push_back({QStringLiteral("click %1").arg(describe(b)), [this, target] {
+                           },
+                           0.5});
+        const auto* button = qobject_cast<engine::Button*>(n);
+        const QString label = button && !button->get_text().isEmpty()
+                                  ? QStringLiteral(" \"%1\"").arg(button->get_text())
+                                  : QString();
+        out.push_back({QStringLiteral("click %1%2").arg(describe(b), label),
+                       [this, target] {
                            if (target) click(target);
-                       }});
+                       },
+                       control_weight(b, in_run, scope)});
     });
     return out;
 }
 
-bool BotWorld::over() const {
+Action& BotWorld::pick(std::vector<Action>& offered) {
+    double total = 0;
+    for (const Action& a : offered) total += a.weight;
+    // 53 bits of the seeded generator: the same pick on every platform.
+    double at = double(rng_() >> 11) / double(1ull << 53) * total;
+    for (Action& a : offered) {
+        if (at < a.weight) return a;
+        at -= a.weight;
+    }
+    return offered.back();
+}
+
+bool BotWorld::won() {
+    return root()->get_node_or_null(QStringLiteral("Win")) != nullptr;
+}
+
+bool BotWorld::over() {
     if (!global_) return true;
-    if (global_->game_over) return true;
+    if (global_->game_over || won()) return true;
     if (!game_ || global_->Heroes.isEmpty()) return false;
     for (const QPointer<engine::Node>& h : global_->Heroes)
         if (h && h->property("health").toInt() > 0) return false;
@@ -257,6 +445,8 @@ bool BotWorld::over() const {
 
 QString BotWorld::check_invariants() {
     QStringList wrong;
+    if (!fault_.isEmpty()) wrong << fault_;
+    fault_.clear();
     if (errors().size() > errors_seen_) {
         for (qsizetype i = errors_seen_; i < errors().size(); ++i)
             wrong << QStringLiteral("error line: ") + errors()[i];
@@ -285,18 +475,79 @@ QString BotWorld::check_invariants() {
     return wrong.join(QLatin1Char('\n'));
 }
 
+// A fresh tree and user folder for the next game, as a player's new install; nothing of the last
+// game may be left waiting once its tree is gone.
+void BotWorld::reset_world() {
+    take_errors();
+    errors_seen_ = 0;
+    TearDown();
+    SetUp();
+    global_ = nullptr;
+    game_ = nullptr;
+    saved_titles_.clear();
+    restarts_ = fights_ = 0;
+    level_ = 1;
+    last_combat_ = nullptr;
+    census_ = Census();
+    log_.clear();
+    warnings_.clear();
+    fault_.clear();
+    frames_ = FrameWatch();
+}
+
+QString BotWorld::check_frames() {
+    return frames_.check(tree().game_time(), MAX_WAIT, MAX_ORPHAN_WAIT).join(QLatin1Char('\n'));
+}
+
+QString BotWorld::summary(uint64_t seed, const Outcome& o) {
+    return QStringLiteral(
+               "bot: seed %1: %2, level %3, %4 fights, %5 actions, %6 s of game time, %7 restarts, "
+               "longest wait %8 s")
+        .arg(seed)
+        .arg(QLatin1String(result_name(o.result)))
+        .arg(o.level)
+        .arg(o.fights)
+        .arg(o.steps)
+        .arg(o.game_time, 0, 'f', 0)
+        .arg(o.restarts)
+        .arg(o.longest_wait, 0, 'f', 0);
+}
+
 BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_time) {
+    if (games_++ > 0) reset_world();
+    verbose_ = verbose(seed);
+    // Pictures of every step of the followed seed, for a look at what the bot saw.
+    if (verbose_ && !qEnvironmentVariableIsEmpty("BOT_SCREENSHOTS"))
+        canvas_ = std::make_unique<engine::Canvas>(&tree());
     Outcome out;
+    const auto finish = [&](Outcome& o) {
+        o.finished = over();
+        o.game_time = tree().game_time();
+        o.level = level_;
+        o.fights = fights_;
+        o.restarts = restarts_;
+        o.longest_wait = frames_.longest_wait();
+        o.longest_waiter = frames_.longest_waiter();
+        if (!o.failure.isEmpty())
+            o.result = Result::Fault;
+        else if (won())
+            o.result = Result::Victory;
+        else if (global_ && (global_->game_over || over()))
+            o.result = Result::Defeat;  // the game is over, or every hero is down on the way to it
+        else
+            o.result = Result::Unfinished;
+        return o;
+    };
     rng_.seed(seed);
     engine::Random::rules().seed(seed);
     engine::Random::cosmetic().seed(seed ^ 0x9e3779b97f4a7c15ull);
     if (!start_game()) {
         out.failure = QStringLiteral("the game could not be started");
-        return out;
+        return finish(out);
     }
     if (QString wrong = check_invariants(); !wrong.isEmpty()) {
         out.failure = QStringLiteral("at the start: ") + wrong;
-        return out;
+        return finish(out);
     }
     const double start = tree().game_time();
     double idle_since = start;
@@ -331,21 +582,41 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             }
         } else {
             idle_since = tree().game_time();
-            Action& a = offered[rng_() % offered.size()];
+            Action& a = pick(offered);
             note(a.what);
             a.act();
-            // A player's pause before the next action: a frame to a couple of seconds.
-            advance(double(rng_() % 120 + 1) / 60.0);
+            // A player's pause before the next action: mostly a quick one, now and then a couple of
+            // seconds, so that animations are met both under way and finished.
+            const uint64_t frames = rng_() % 8 == 0 ? rng_() % 120 + 1 : rng_() % 20 + 1;
+            advance(double(frames) / 60.0);
+            if (canvas_)
+                screenshot(QStringLiteral("%1/step-%2.png")
+                               .arg(qEnvironmentVariable("BOT_SCREENSHOTS"))
+                               .arg(out.steps, 5, 10, QLatin1Char('0')));
         }
+        if (global_) level_ = std::max(level_, global_->dungeon_level);
         QString wrong = follow_game_scene();
         if (wrong.isEmpty()) wrong = check_invariants();
+        if (wrong.isEmpty()) wrong = check_frames();
         if (!wrong.isEmpty()) {
             out.failure = wrong;
             break;
         }
     }
-    out.finished = over();
-    out.game_time = tree().game_time() - start;
+    finish(out);
+    out.game_time -= start;
+    if (out.failure.isEmpty()) {
+        // The program quits: once its nodes are freed no coroutine may be left.
+        for (engine::Node* n : std::vector<engine::Node*>(root()->get_children())) n->free();
+        advance(1.0 / 60);
+        if (const int64_t left = engine::live_frames(); left > 0)
+            out.failure =
+                QStringLiteral("%1 coroutines still live after the game's nodes were freed").arg(left);
+    }
+    if (!out.failure.isEmpty()) out.result = Result::Fault;
+    // The game's error lines are in the outcome; the caller decides which of them fail the run.
+    take_errors();
+    errors_seen_ = 0;
     return out;
 }
 

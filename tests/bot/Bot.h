@@ -8,10 +8,18 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/Canvas.h"
+#include "engine/CanvasItem.h"
 #include "support/World.h"
+
+namespace engine {
+class Area;
+}
 
 namespace core {
 class Card;
@@ -23,6 +31,31 @@ namespace bot {
 struct Action {
     QString what;  // how the action log names it
     std::function<void()> act;
+    double weight = 1;  // how likely the bot picks it against the others offered
+};
+
+// How a game ended for the summary of a run of seeds.
+enum class Result { Victory, Defeat, Unfinished, Fault };
+const char* result_name(Result r);
+
+// Frames that have waited the same wait since the bot first saw them, and the longest waits.
+class FrameWatch {
+public:
+    // Looks at every live frame at game time `now`; lines naming frames that waited too long.
+    QStringList check(double now, double max_wait, double max_orphan_wait);
+    void clear() { seen_.clear(); }
+    double longest_wait() const { return longest_; }
+    QString longest_waiter() const { return longest_owner_; }
+
+private:
+    struct Seen {
+        uint64_t suspension;
+        double since;
+        bool reported;
+    };
+    std::unordered_map<uintptr_t, Seen> seen_;
+    double longest_ = 0;
+    QString longest_owner_;
 };
 
 // The cards of the run as they stood at the start; a card freed since is lost, a card that
@@ -39,6 +72,7 @@ private:
     struct Entry {
         QPointer<core::Card> card;
         QString title;
+        bool monster = false;
     };
     std::vector<Entry> cards_;
 };
@@ -48,12 +82,21 @@ public:
     struct Outcome {
         bool finished = false;  // the game ended (won, lost or over) within the bounds
         QString failure;        // empty: no fault seen
+        Result result = Result::Unfinished;
         int steps = 0;
         double game_time = 0;
+        int level = 1;  // the deepest dungeon level reached
+        int fights = 0;
+        int restarts = 0;
+        double longest_wait = 0;  // game time of the longest single wait of a coroutine
+        QString longest_waiter;
     };
 
-    // One whole game from the program's start, with everything chosen from `seed`.
+    // One whole game from the program's start, with everything chosen from `seed`. A world plays
+    // any number of games one after another, each in a fresh tree and user folder.
     Outcome play(uint64_t seed, int max_steps, double max_game_time);
+    // One line for the summary of a run of seeds.
+    static QString summary(uint64_t seed, const Outcome& o);
     const std::deque<QString>& last_actions() const { return log_; }
 
 protected:
@@ -68,8 +111,13 @@ private:
     bool log_contains(const QString& word) const;
     std::vector<Action> actions();
     void add_card_actions(core::Card* card, std::vector<Action>& out);
+    void add_slider_actions(engine::Control* slider, std::vector<Action>& out);
+    Action& pick(std::vector<Action>& offered);
+    void reset_world();
+    QString check_frames();
     QString check_invariants();
-    bool over() const;
+    bool over();
+    bool won();
     void note(const QString& what);
 
     std::mt19937_64 rng_;
@@ -77,16 +125,26 @@ private:
     engine::Node* game_ = nullptr;
     QStringList saved_titles_;  // the cards of the run the program quit with
     int restarts_ = 0;
+    int games_ = 0;
+    bool verbose_ = false;
+    std::unique_ptr<engine::Canvas> canvas_;
+    int fights_ = 0;
+    int level_ = 1;
+    QPointer<engine::Node> last_combat_;
+    FrameWatch frames_;
+    std::vector<std::pair<engine::Area*, bool>>
+        areas_;  // the shown drop targets of the screen, while actions are listed
     Census census_;
     std::deque<QString> log_;
     QStringList warnings_;
+    QString fault_;  // found between checks, reported by the next
     int errors_seen_ = 0;
     engine::Log::Sink world_sink_;
 };
 
 // The seed a run of the bot starts from (BOT_SEED_BASE, 1 by default) and whether it prints
-// every action (BOT_VERBOSE).
+// every action of a seed (BOT_VERBOSE: that seed, or "all").
 uint64_t seed_base();
-bool verbose();
+bool verbose(uint64_t seed);
 
 }  // namespace bot

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/FrameCensus.h"
 #include "engine/Task.h"
 #include "engine/Timer.h"
 #include "support/World.h"
@@ -320,6 +321,38 @@ TEST_F(Coroutines, TearingDownTheTreeDestroysEverySuspendedFrame) {
     EXPECT_EQ(engine::live_frames(), 2);
     EXPECT_EQ(Tracked::alive, 2);
     // TearDown frees the tree and checks that no frame and no local is left.
+}
+
+// The frame census lists each waiting frame with its owner, keeps a wait's mark while it lasts
+// and drops the frame once it ends or its owner goes.
+TEST_F(Coroutines, FrameCensusFollowsEachWait) {
+    auto* a = add<Actor>(root(), "A");
+    auto* b = add<Actor>(root(), "B");
+    const auto census = [] {
+        std::vector<engine::FrameInfo> out;
+        engine::for_each_live_frame([&](const engine::FrameInfo& f) { out.push_back(f); });
+        return out;
+    };
+    a->frames(3);
+    b->sleep_then(100.0, 1);
+    std::vector<engine::FrameInfo> before = census();
+    ASSERT_EQ(before.size(), 2u);
+    const auto of = [](const std::vector<engine::FrameInfo>& fs, const Node* owner) {
+        for (const engine::FrameInfo& f : fs)
+            if (f.owner == owner) return f;
+        return engine::FrameInfo{};
+    };
+    EXPECT_FALSE(of(before, a).running);
+    advance(1.0 / 60);
+    std::vector<engine::FrameInfo> after = census();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NE(of(after, a).suspension, of(before, a).suspension);  // waited again: a new wait
+    EXPECT_EQ(of(after, b).suspension, of(before, b).suspension);  // still the same wait
+    EXPECT_EQ(of(after, b).id, of(before, b).id);
+    advance(3.0 / 60);
+    ASSERT_EQ(census().size(), 1u);
+    b->free();
+    EXPECT_TRUE(census().empty());
 }
 
 }  // namespace
