@@ -524,7 +524,14 @@ engine::Task<> Card::fly_home() {
     if (auto* layer = qobject_cast<engine::CanvasItem*>(get_parent())) target = layer->to_local(home_global);
     co_await place_card(target, scale_there, false, PLACE_DUR, TOP_Z, 0);
     // Someone else may have taken the card meanwhile; then it stays with them.
-    if (!is_lifted() || !drag_home_) co_return;
+    if (!is_lifted()) co_return;
+    if (!drag_home_) {
+        // Its holder went while it flew back: stranded on the drag layer it would be out of play.
+        engine::Node* root = get_tree() ? get_tree()->root() : nullptr;
+        get_parent()->remove_child(this);
+        root_fallback(root);
+        co_return;
+    }
     land_from_drag();
     set_position(idle_position_);
 }

@@ -492,6 +492,23 @@ TEST_F(CardTest, ACardAtTheOriginIsPlacedAtOnceAndASlotAtTheOriginIsStillHome) {
     EXPECT_NEAR(loot->get_global_position().y(), dropped.y(), 1e-6);
 }
 
+// A card flying back to a holder that goes meanwhile is not stranded on the drag layer.
+TEST_F(CardTest, ACardWhoseHolderGoesDuringItsFlightBackGoesToTheDiscardPile) {
+    auto* slot = add<engine::CanvasItem>(hand, "Slot0");
+    TestLoot* loot = loot_card(slot, QPointF(0, 0));
+    loot->on_loot_placed();
+    const QPointer<TestLoot> card(loot);
+    hold_drag(Pointer::Mouse, center_of(loot), QPointF(900, 300));
+    let_go(Pointer::Mouse, QPointF(900, 300));
+    advance(Card::PLACE_DUR / 2);
+    ASSERT_TRUE(card && card->is_lifted());
+    slot->free();
+    advance(Card::PLACE_DUR);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->get_parent(), discard);
+    EXPECT_FALSE(card->is_lifted());
+}
+
 // ---- Clicks and presses on the real clock, at every animation speed ----
 
 TEST_F(CardTest, ClicksAndLongPressesLastTheSameRealTimeAtEveryAnimationSpeed) {
