@@ -2,7 +2,8 @@
 // after another (BOT_SEED_BASE + case * SEEDS_PER_CASE + i), so that ctest runs the cases in
 // parallel; tools/soak runs many bases the same way and replays a case with BOT_VERBOSE.
 // A game that reaches the bound on actions is counted unfinished, not failed (the bound of game
-// time is the one a game must keep); BOT_MAX_STEPS raises it for soaks that want games finished.
+// time is the one a game must keep); BOT_MAX_STEPS changes it (the soak plays longer games, the
+// sanitizer run shorter ones).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +14,8 @@ namespace {
 
 constexpr int CASES = 40;
 constexpr int SEEDS_PER_CASE = 5;
-constexpr int MAX_STEPS = 1500;
+// Short games keep the 200 seeds of a test run within a few minutes; tools/soak plays longer ones.
+constexpr int MAX_STEPS = 300;
 constexpr double MAX_GAME_TIME = 3600.0;
 
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and
