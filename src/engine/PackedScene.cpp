@@ -263,6 +263,13 @@ private:
         std::vector<Field> fields;
     };
 
+    // A class this build does not register still matches the node its parent built by the same
+    // name: its owner holds it (often by a plain pointer), so it must be kept, not replaced.
+    static bool built_as(const Node* n, const ClassRef& cls) {
+        if (cls.meta) return n->metaObject() == cls.meta;
+        return QLatin1String(n->metaObject()->className()) == cls.name;
+    }
+
     const ClassRef* record_class(const Value& v, const QString& where) {
         const Value index = v.at(CLASS);
         if (!v.is_list() || v.size() < FIELDS + 1 || v.size() > ENTRIES || !index.is_int() ||
@@ -335,7 +342,7 @@ private:
                 const ClassRef* child_class = record_class(c, at);
                 if (!child_class) continue;
                 for (Node*& b : built) {
-                    if (b && b->get_name() == name && b->metaObject() == child_class->meta) {
+                    if (b && b->get_name() == name && built_as(b, *child_class)) {
                         reuse = b;
                         b = nullptr;
                         break;

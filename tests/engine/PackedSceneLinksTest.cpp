@@ -38,10 +38,30 @@ private:
 
 GLOAM_REGISTER_CLASS(Pointer, "hp", "target", "item");
 
+// A helper node of a class no save knows, built and held by its owner as the popups do.
+class Unlisted : public engine::Node {
+    Q_OBJECT
+};
+
+class Builder : public engine::Node {
+    Q_OBJECT
+
+public:
+    Builder() {
+        inner = new Unlisted;
+        inner->set_name(QStringLiteral("Inner"));
+        add_child(inner);
+    }
+    Unlisted* inner = nullptr;
+};
+
+GLOAM_REGISTER_CLASS(Builder);
+
 }  // namespace links_fixtures
 
 namespace {
 
+using links_fixtures::Builder;
 using links_fixtures::Pointer;
 
 class PackedSceneLinks : public World {};
@@ -63,6 +83,26 @@ TEST_F(PackedSceneLinks, AFilterLeavesSubtreesOut) {
     EXPECT_EQ(qobject_cast<Pointer*>(back->get_node("Last"))->hp, 4);
     // The value form agrees with the bytes.
     EXPECT_EQ(PackedScene::pack(top, holds).to_cbor(), PackedScene::pack_cbor(top, holds));
+}
+
+// A rebuilt node keeps the helpers it made itself even when their class is not registered:
+// freeing them left the owner's pointers dangling, and what it then wrote landed in other nodes.
+TEST_F(PackedSceneLinks, ChildrenANodeBuiltItselfSurviveEvenOfAnUnregisteredClass) {
+    auto* top = add<Builder>(root(), "Top");
+    auto* deep = add<Pointer>(top->inner, "Deep");
+    deep->hp = 7;
+    Node* back = PackedScene::unpack_cbor(PackedScene::pack_cbor(top));
+    ASSERT_TRUE(back);
+    auto* rebuilt = qobject_cast<Builder*>(back);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(back->get_child_count(), 1);
+    EXPECT_EQ(back->get_node_or_null("Inner"), rebuilt->inner);
+    // What is packed below the kept helper is still rebuilt into it.
+    auto* deep2 = qobject_cast<Pointer*>(back->get_node_or_null("Inner/Deep"));
+    ASSERT_TRUE(deep2);
+    EXPECT_EQ(deep2->hp, 7);
+    EXPECT_TRUE(take_errors().isEmpty());
+    back->free();
 }
 
 TEST_F(PackedSceneLinks, PointersComeBackThroughTheirPaths) {
