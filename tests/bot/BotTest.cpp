@@ -22,10 +22,6 @@ const char* const KNOWN_FAULTS[] = {
     // An armour card is made during the game while cards are dragged (Breastplate of Vitality,
     // Leather Jerkin, Lucky Shield).
     "(/root/CardDragLayer/",
-    // A discarded room card's sound keeps its coroutine waiting.
-    "/RoomUnenlargeSFX (rooms::RoomUnenlargeSFX) has waited",
-    // A saved board's scroll popup loses its parchment: that class cannot be rebuilt from a save.
-    "class engine::NinePatch is not registered",
     // A run continued from its save lacks a card the saved run held.
     "the continued run lost",
 };
