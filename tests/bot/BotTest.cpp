@@ -13,7 +13,8 @@ namespace {
 
 constexpr int CASES = 40;
 constexpr int SEEDS_PER_CASE = 5;
-constexpr int MAX_STEPS = 1500;
+// Short games keep the 200 seeds of a test run within a few minutes; tools/soak plays longer ones.
+constexpr int MAX_STEPS = 300;
 constexpr double MAX_GAME_TIME = 3600.0;
 
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and

@@ -24,7 +24,7 @@ def metal(doc, name, base):
                                         (1, dark(base, 0.55))], 0, 0, 0.4, 1)
 
 
-def backdrop(doc, colour, cursed=False):
+def backdrop(doc, colour, cursed=False, warm=None):
     glow = doc.radial('back', [(0, light(colour, 0.25)), (0.55, dark(colour, 0.45)), (1, STONE_BLACK)],
                       cx=0.38, cy=0.34, r=0.85)
     out = [rect(0, 0, W, H, fill=glow)]
@@ -38,6 +38,9 @@ def backdrop(doc, colour, cursed=False):
     if cursed:
         wisp = doc.radial('wisp', [(0, CURSED, 0.6), (1, CURSED, 0)])
         out += [circle(90, 90, 70, fill=wisp), circle(430, 120, 60, fill=wisp), circle(400, 300, 50, fill=wisp)]
+    if warm:
+        halo = doc.radial('warm', [(0, warm, 0.55), (1, warm, 0)])
+        out.append(circle(CX + 40, CY - 30, 190, fill=halo))
     return out
 
 

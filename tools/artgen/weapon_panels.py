@@ -9,9 +9,7 @@ import math
 from palette import BLOOD, BONE, EMBER, GOLD, INK, IRON, LEATHER, PARCHMENT, PARCHMENT_DARK, STEEL, STONE_BLACK
 from svg import Doc, g, circle, dark, ellipse, light, outlined, path, rect, rounded_rect_path, star_points, poly_path
 
-W, H = 512, 390
-CX, CY = W / 2, H / 2 + 6
-INKW = 7
+from loot_art import CX, CY, H, INKW, W, backdrop, lit, metal  # the loot cards' common ground
 WEAPON_BACK = '#3b4d63'  # the weapon kind's blue steel, deepened for the backdrop
 
 BOARD = 240  # the nine-patch board, 60 px corners
@@ -19,34 +17,8 @@ BOARD_MARGIN = 60
 PART = 180   # a medallion
 
 
-def lit(doc, name, base):
-    return doc.radial('lit-' + name, [(0, light(base, 0.45)), (0.55, base), (1, dark(base, 0.55))],
-                      cx=0.36, cy=0.3, r=0.8)
-
-
-def metal(doc, name, base):
-    return doc.linear('metal-' + name, [(0, light(base, 0.6)), (0.35, light(base, 0.2)), (0.62, base),
-                                        (1, dark(base, 0.55))], 0, 0, 0.4, 1)
-
-
 def sheen(d, op=0.5, sw=6):
     return path(d, stroke='#fff4dc', sw=sw, extra=' opacity="%s"' % op)
-
-
-def backdrop(doc, colour, warm=None):
-    glow = doc.radial('back', [(0, light(colour, 0.25)), (0.55, dark(colour, 0.45)), (1, STONE_BLACK)],
-                      cx=0.38, cy=0.34, r=0.85)
-    out = [rect(0, 0, W, H, fill=glow)]
-    for y in (300, 340):
-        out.append(path('M0 %d H%d' % (y, W), stroke=dark(colour, 0.7), sw=3, extra=' opacity="0.5"'))
-    for x in (60, 170, 300, 420):
-        out.append(path('M%d 300 L%d 340 M%d 340 L%d 390' % (x, x - 14, x + 50, x + 40), stroke=dark(colour, 0.7),
-                        sw=3, extra=' opacity="0.4"'))
-    out.append(ellipse(CX, 318, 170, 26, fill=STONE_BLACK, extra=' opacity="0.55"'))
-    if warm:
-        halo = doc.radial('warm', [(0, warm, 0.55), (1, warm, 0)])
-        out.append(circle(CX + 40, CY - 30, 190, fill=halo))
-    return out
 
 
 # Illustrations ------------------------------------------------------------------------------------
@@ -148,7 +120,7 @@ def flintlock_pistol(doc):
 
 def illustration(name, draw, warm=None):
     doc = Doc(W, H, name.replace('_', ' '))
-    doc.add(*backdrop(doc, WEAPON_BACK, warm))
+    doc.add(*backdrop(doc, WEAPON_BACK, warm=warm))
     doc.add(*draw(doc))
     return doc
 
