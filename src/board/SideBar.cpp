@@ -260,6 +260,9 @@ Node* SideBar::duplicate_card(Node* card, double grey) {
     if (!copy) return nullptr;
     copy->set_material(nullptr);
     copy->viewable = true;
+    // A copy is only looked at: dragged, it would leave its viewer for the drag layer and be
+    // stranded there once the viewer closes.
+    copy->draggable = false;
     copy->title = source->title;
     copy->type = source->type;
     copy->set_name(source->get_name());

@@ -83,7 +83,8 @@ TEST_F(SideBarWorld, TheRoomStackOpensAViewerOfWhatIsLeftFilteredByColour) {
     // Only the rooms this test deals: the game's own room cards are put away first.
     for (const char* colour : {"Red", "Yellow", "White", "Green", "Blue", "Purple", "Black"})
         if (engine::Node* deck = game->room_deck(QLatin1String(colour)))
-            for (engine::Node* c : std::vector<engine::Node*>(deck->get_children().begin(), deck->get_children().end()))
+            for (engine::Node* c :
+                 std::vector<engine::Node*>(deck->get_children().begin(), deck->get_children().end()))
                 c->free();
     room_card(game->room_deck(QStringLiteral("Red")), QStringLiteral("Ossuary"), QStringLiteral("Red"));
     room_card(game->room_deck(QStringLiteral("Blue")), QStringLiteral("Cistern"), QStringLiteral("Blue"));
@@ -132,6 +133,45 @@ TEST_F(SideBarWorld, TheRoomStackOpensAViewerOfWhatIsLeftFilteredByColour) {
     click(viewer->get_node_as<engine::CanvasItem>(QStringLiteral("Close")));
     advance(0.1);
     EXPECT_TRUE(guard.isNull());
+    take_errors();
+}
+
+TEST_F(SideBarWorld, ACopyInTheLootViewerStaysPutWhenDraggedAndNoCardIsLeftOnTheDragLayer) {
+    auto* jerkin = qobject_cast<core::Card*>(
+        engine::SceneRegistry::instance(QStringLiteral("Global/Loot/LeatherJerkin")));
+    ASSERT_NE(jerkin, nullptr);
+    game->discard()->add_child(jerkin);
+    core::hide_card(jerkin);
+    g->initialized = true;
+    auto* board = qobject_cast<core::GameBoard*>(
+        engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard")));
+    ASSERT_NE(board, nullptr);
+    root()->add_child(board);
+    advance(1.0);
+
+    click(board->get_node_as<engine::CanvasItem>(QStringLiteral("SideBar/Loot")));
+    auto* viewer = qobject_cast<ViewCards*>(root()->get_node_or_null(QStringLiteral("ViewCards")));
+    ASSERT_NE(viewer, nullptr);
+    advance(0.5);
+    core::Card* copy = nullptr;
+    for (engine::Node* c : viewer->cards()->get_children())
+        if (auto* card = qobject_cast<core::Card*>(c); card && card->title == jerkin->title) copy = card;
+    ASSERT_NE(copy, nullptr);
+    const QPointF at = copy->get_global_position();
+
+    // Dragged over the hero panel, and the viewer closed while the card would be flying back.
+    const QPointer<core::Card> guard(copy);
+    drag(copy, at + QPointF(-300, 250));
+    advance(0.05);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(copy->get_parent(), static_cast<engine::Node*>(viewer->cards()));
+    EXPECT_EQ(copy->get_global_position(), at);
+    click(viewer->get_node_as<engine::CanvasItem>(QStringLiteral("Close")));
+    advance(1.0);
+    EXPECT_TRUE(guard.isNull());
+    const engine::Node* layer = root()->get_node_or_null(QStringLiteral("CardDragLayer"));
+    EXPECT_TRUE(!layer || layer->get_child_count() == 0);
+    EXPECT_EQ(jerkin->get_parent(), static_cast<engine::Node*>(game->discard()));
     take_errors();
 }
 

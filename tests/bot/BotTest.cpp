@@ -2,7 +2,8 @@
 // after another (BOT_SEED_BASE + case * SEEDS_PER_CASE + i), so that ctest runs the cases in
 // parallel; tools/soak runs many bases the same way and replays a case with BOT_VERBOSE.
 // A game that reaches the bound on actions is counted unfinished, not failed (the bound of game
-// time is the one a game must keep); BOT_MAX_STEPS raises it for soaks that want games finished.
+// time is the one a game must keep); BOT_MAX_STEPS changes it (the soak plays longer games, the
+// sanitizer run shorter ones).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,9 +21,6 @@ constexpr double MAX_GAME_TIME = 3600.0;
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and
 // counted by the soak, but they do not fail the run, so that a new fault stands out.
 const char* const KNOWN_FAULTS[] = {
-    // An armour card is made during the game while cards are dragged (Breastplate of Vitality,
-    // Leather Jerkin, Lucky Shield).
-    "(/root/CardDragLayer/",
     // A run continued from its save lacks a card the saved run held.
     "the continued run lost",
 };
