@@ -89,9 +89,14 @@ QString path_below(const Node* ancestor, const Node* n) {
     return names.isEmpty() ? QStringLiteral(".") : names.join(QLatin1Char('/'));
 }
 
+bool unsaved(const Node* n) {
+    return n->is_in_group(QLatin1String(SaveGame::UNSAVED_GROUP));
+}
+
 void mark_all(const Node* n, QSet<const Node*>* held) {
     held->insert(n);
-    for (const Node* c : n->get_children()) mark_all(c, held);
+    for (const Node* c : n->get_children())
+        if (!unsaved(c)) mark_all(c, held);
 }
 
 // Builds the record tree of a save root and packs its nodes saved with state, each under a file
@@ -313,6 +318,7 @@ std::vector<Node*> SaveGame::get_sub_scenes(Node* node, Node* root, QSet<const N
     std::vector<Node*> subs;
     if (node != root) held->insert(node);
     for (Node* c : node->get_children()) {
+        if (unsaved(c)) continue;
         if (from_scene_file(c)) {
             if (c->is_in_group(STOP_GROUP)) {
                 // Packed whole with its own state; its behaviour connects itself again when rebuilt
@@ -614,7 +620,9 @@ engine::Task<bool> SaveGame::save_game(Global& g, bool restore_ptrs) {
     co_return true;
 }
 
-bool SaveGame::busy() { return Busy::running(); }
+bool SaveGame::busy() {
+    return Busy::running();
+}
 
 engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
     if (Busy::running()) {

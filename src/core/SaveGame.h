@@ -42,6 +42,9 @@ class SaveGame {
 public:
     static constexpr const char* SAVE_FILE = "savefile";
     static constexpr const char* BOARD_PATH = "/root/GameBoard";
+    // Nodes in this group (popups, hints: what lives only while its maker waits on it) are left
+    // out of a save with their subtrees, so a continued run never shows a dead copy of one.
+    static constexpr const char* UNSAVED_GROUP = "Unsaved";
 
     // Writes the save of the current run; completes with whether it is in place (the files go to
     // disk on a thread of their own while frames go on; a disk that has not taken them within

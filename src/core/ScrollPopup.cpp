@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SaveGame.h"
 #include "core/UiArt.h"
 #include "engine/AudioPlayer.h"
 #include "engine/GameView.h"
@@ -21,6 +22,7 @@ GLOAM_REGISTER_SCENE("Global/GUI/ScrollPopup", ScrollPopup);
 ScrollPopup::ScrollPopup() {
     set_name(QStringLiteral("ScrollPopup"));
     set_z_index(Z_ORDER);
+    add_to_group(QLatin1String(SaveGame::UNSAVED_GROUP));
 
     body_ = new engine::NinePatch;
     body_->set_name(QStringLiteral("TextScroll"));

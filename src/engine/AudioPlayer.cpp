@@ -70,11 +70,13 @@ void AudioPlayer::play(double from_seconds) {
     }
     if (length_ticks_ <= 0) return;  // no stream, or a bad one (already reported)
     if (playing_) end_voice();
+    ended_event_.fire();
     if (!std::isfinite(from_seconds) || from_seconds < 0.0 || from_seconds >= length_) from_seconds = 0.0;
     start_tick_ =
         tree->unscaled_ticks() - int64_t(std::llround(from_seconds * double(SceneTree::TICKS_PER_SECOND)));
     playing_ = true;
     finished_event_ = Event(this);
+    ended_event_ = Event(this);
     if (!frame_hook_) frame_hook_ = connect(tree, &SceneTree::process_frame, this, &AudioPlayer::tick);
     voice_ = AudioServer::get().backend().start(stream_, get_effective_gain(), loop_, from_seconds, length_);
     emit started();
@@ -86,6 +88,7 @@ void AudioPlayer::stop() {
     end_voice();
     QObject::disconnect(frame_hook_);
     frame_hook_ = {};
+    ended_event_.fire();
 }
 
 double AudioPlayer::get_playback_position() const {
@@ -111,6 +114,7 @@ void AudioPlayer::tick() {
     QObject::disconnect(frame_hook_);
     frame_hook_ = {};
     finished_event_.fire();
+    ended_event_.fire();
     emit finished();
 }
 

@@ -52,6 +52,9 @@ public:
 
     // Latched per play: fires when the sound started by the latest play() ends by itself.
     Event finished_event() const { return finished_event_; }
+    // Latched per play: fires when the sound started by the latest play() is over in any way (it
+    // ended, was stopped, restarted or left the tree), so a wait on it cannot outlive the sound.
+    Event ended_event() const { return ended_event_; }
 
 signals:
     void started();
@@ -72,6 +75,7 @@ private:
     int64_t start_tick_ = 0;
     int voice_ = 0;
     Event finished_event_;
+    Event ended_event_;
     QMetaObject::Connection frame_hook_;
 };
 

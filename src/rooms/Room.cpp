@@ -895,9 +895,12 @@ engine::Task<> RoomEnlargeSFX::run() {
     const double lead = std::max(1.0 - latency - peaks()[size_t(chosen_)], 0.0);
     if (lead > 0) co_await engine::wait(lead);
     auto* p = qobject_cast<engine::AudioPlayer*>(get_child(chosen_));
-    if (p) {
+    // The card may have left the tree meanwhile (discarded); leaving stops the sound, so the wait
+    // is on its end in any form, not only on it running out.
+    if (p && p->is_inside_tree()) {
         p->play();
-        if (p->is_playing()) co_await p->finished_event();
+        const engine::Event ended = p->ended_event();
+        if (p->is_playing()) co_await ended;
     }
     queue_free();
 }
@@ -927,9 +930,12 @@ engine::Task<> RoomUnenlargeSFX::run() {
     const double lead = std::max(LEAD - (g ? g->AUDIO_LATENCY : 0.0), 0.0);
     if (lead > 0) co_await engine::wait(lead);
     auto* p = qobject_cast<engine::AudioPlayer*>(get_child(chosen_));
-    if (p) {
+    // The card may have left the tree meanwhile (discarded); leaving stops the sound, so the wait
+    // is on its end in any form, not only on it running out.
+    if (p && p->is_inside_tree()) {
         p->play();
-        if (p->is_playing()) co_await p->finished_event();
+        const engine::Event ended = p->ended_event();
+        if (p->is_playing()) co_await ended;
     }
     queue_free();
 }

@@ -21,10 +21,6 @@ constexpr double MAX_GAME_TIME = 3600.0;
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and
 // counted by the soak, but they do not fail the run, so that a new fault stands out.
 const char* const KNOWN_FAULTS[] = {
-    // A discarded room card's sound keeps its coroutine waiting.
-    "/RoomUnenlargeSFX (rooms::RoomUnenlargeSFX) has waited",
-    // A saved board's scroll popup loses its parchment: that class cannot be rebuilt from a save.
-    "class engine::NinePatch is not registered",
     // A run continued from its save lacks a card the saved run held.
     "the continued run lost",
 };

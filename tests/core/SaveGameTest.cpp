@@ -17,6 +17,7 @@
 #include "core/ResourceQueue.h"
 #include "core/SaveFormat.h"
 #include "core/SaveGame.h"
+#include "core/ScrollPopup.h"
 #include "engine/AudioServer.h"
 #include "core/GuiButton.h"
 #include "frontend/GameMenu.h"
@@ -341,6 +342,31 @@ TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveRoundTrip, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Text" : "Compact"; });
+
+// A popup open at the save belongs to a wait that does not survive it: the live run keeps it,
+// the continued run has none (and no half-rebuilt parchment), wherever it hung.
+TEST_F(SaveWorld, OpenPopupsAreLeftOutOfTheSave) {
+    build_run();
+    const std::string before = describe();
+    const char* hosts[] = {"DungeonMap/MapCard", "DungeonMap/MapCard/Room2",
+                           "DungeonMap/MapCard/Room2/Trader/Gem"};
+    std::vector<QPointer<core::ScrollPopup>> open;
+    for (const char* host : hosts) {
+        auto* popup = new core::ScrollPopup;
+        popup->set_text(QStringLiteral("A hint"));
+        board()->get_node(QLatin1String(host))->add_child(popup);
+        open.emplace_back(popup);
+    }
+    ASSERT_TRUE(save());
+    for (const auto& p : open) EXPECT_TRUE(p && p->is_inside_tree());
+    ASSERT_TRUE(load());
+    for (const auto& p : open) EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(describe(), before);
+    for (const char* host : hosts)
+        EXPECT_FALSE(board()->get_node(QLatin1String(host))->get_node_or_null(QStringLiteral("ScrollPopup")))
+            << host;
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(SaveWorld, SavingWithoutABoardAndKeepingTheSave) {
     build_run(false);

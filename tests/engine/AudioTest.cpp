@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <functional>
 
 #include "engine/AudioBus.h"
 #include "engine/AudioPlayer.h"
@@ -151,6 +152,38 @@ TEST_F(Audio, PositionFollowsTheUnscaledClockAndFinishedFiresOnce) {
     advance(3.0);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(started, 2);
+}
+
+// Every way a play can be over ends it, so a wait on the end cannot outlive the sound; only
+// running out counts as finishing.
+TEST_F(Audio, APlayEndsHoweverItIsOver) {
+    struct Case {
+        const char* how;
+        std::function<void(AudioPlayer*)> end;
+        bool finished;
+    } cases[] = {
+        {"ran out", [this](AudioPlayer*) { advance(1.1); }, true},
+        {"stopped", [](AudioPlayer* p) { p->stop(); }, false},
+        {"restarted", [](AudioPlayer* p) { p->play(); }, false},
+        {"moved",
+         [this](AudioPlayer* p) {
+             root()->remove_child(p);
+             add<engine::Node>(root(), "Shelf")->add_child(p);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        AudioPlayer* p = player(QStringLiteral("Fx"), 1.0);
+        p->play();
+        const engine::Event ended = p->ended_event();
+        const engine::Event finished = p->finished_event();
+        advance(0.2);
+        EXPECT_FALSE(ended.fired()) << c.how;
+        c.end(p);
+        EXPECT_TRUE(ended.fired()) << c.how;
+        EXPECT_EQ(finished.fired(), c.finished) << c.how;
+        p->free();
+    }
 }
 
 TEST_F(Audio, LoopsWrapAndNeverFinish) {

@@ -4,6 +4,7 @@
 
 #include "core/Deck.h"
 #include "core/ScrollPopup.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Button.h"
 #include "engine/InputDispatcher.h"
 #include "frontend/Hints.h"
@@ -257,6 +258,26 @@ TEST_F(RoomTest, TheFlipSoundsPickAPlayerAndFreeThemselves) {
     EXPECT_LT(sfx->chosen(), 9);
     const QPointer<rooms::RoomEnlargeSFX> guard(sfx);
     ASSERT_TRUE(run_until([&] { return guard.isNull(); }, 5.0));
+}
+
+// A card taken away while its spin-back sound plays (to the discard, to its map room) stops the
+// sound; the sound node must not wait on for an end that will never come.
+TEST_F(RoomTest, TheSpinBackSoundEndsWhenItsCardMovesAway) {
+    auto* room = make_room<rooms::Room>("Hall");
+    room->set_visible(true);
+    const engine::Task<> spin = room->spin_back();
+    auto* sfx = qobject_cast<rooms::RoomUnenlargeSFX*>(room->get_node_or_null("RoomUnenlargeSFX"));
+    ASSERT_NE(sfx, nullptr);
+    const QPointer<rooms::RoomUnenlargeSFX> guard(sfx);
+    advance(rooms::RoomUnenlargeSFX::LEAD + 0.1);
+    auto* player = qobject_cast<engine::AudioPlayer*>(sfx->get_child(sfx->chosen()));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->is_playing());
+    room->get_parent()->remove_child(room);
+    game->discard()->add_child(room);
+    advance(0.1);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(run_until([&] { return !spin.is_pending(); }));
 }
 
 }  // namespace
