@@ -126,7 +126,10 @@ void GameMenu::update_choices() {
     choice("Continue Game")->set_disabled(busy || !savefile_exists());
     choice("Abandon Quest")->set_disabled(!in_quest);
     const bool ended = has_scene(QStringLiteral("Win")) || has_scene(QStringLiteral("Defeat"));
-    choice("Save & Quit")->set_disabled(busy || ended || !has_scene(QStringLiteral("GameBoard")));
+    // A fight is not part of a save: its monsters would be lost from the run.
+    engine::Node* fight = get_node_or_null(QStringLiteral("/root/GameBoard/Combat"));
+    const bool fighting = fight && !fight->property("ended").toBool();
+    choice("Save & Quit")->set_disabled(busy || ended || fighting || !has_scene(QStringLiteral("GameBoard")));
     // The statistics screens are not in this build yet: their choice waits greyed.
     choice("Statistics")->set_disabled(!engine::SceneResource::is_scene_path(QLatin1String(STATISTICS_SCENE)));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "bot/Bot.h"
 
@@ -20,10 +21,8 @@ constexpr double MAX_GAME_TIME = 3600.0;
 
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and
 // counted by the soak, but they do not fail the run, so that a new fault stands out.
-const char* const KNOWN_FAULTS[] = {
-    // A run continued from its save lacks a card the saved run held.
-    "the continued run lost",
-};
+// None at the moment: each entry is a fragment of a failure's text.
+const std::vector<const char*> KNOWN_FAULTS = {};
 
 int max_steps() {
     const QByteArray v = qgetenv("BOT_MAX_STEPS");
@@ -41,7 +40,7 @@ TEST_P(BotGame, PlaysWithoutLosingOrBreakingAnything) {
         if (o.failure.isEmpty()) continue;
         QString actions;
         for (const QString& a : last_actions()) actions += QStringLiteral("\n  ") + a;
-        const bool known = std::any_of(std::begin(KNOWN_FAULTS), std::end(KNOWN_FAULTS),
+        const bool known = std::any_of(KNOWN_FAULTS.begin(), KNOWN_FAULTS.end(),
                                        [&](const char* k) { return o.failure.contains(QLatin1String(k)); });
         const std::string report = "seed " + std::to_string(seed) + ", step " + std::to_string(o.steps) +
                                    ": " + o.failure.toStdString() +

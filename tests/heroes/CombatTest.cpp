@@ -2,10 +2,12 @@
 // blow and the hero's, deaths on either side, and a fight broken off from outside.
 #include <gtest/gtest.h>
 
+#include "core/GuiButton.h"
 #include "engine/AnimationPlayer.h"
 #include "engine/Area.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Sprite.h"
+#include "frontend/GameMenu.h"
 #include "heroes/CombatFixtures.h"
 #include "heroes/DamageToken.h"
 
@@ -354,6 +356,22 @@ TEST_F(CombatTest, ACardFreedDuringTheEntriesIsSkipped) {
     EXPECT_TRUE(bat->is_visible());
     EXPECT_TRUE(goblin->is_visible());
     EXPECT_TRUE(take_errors().isEmpty());
+}
+
+// A fight is not saved, so the menu offers no Save & Quit while one is open.
+TEST_F(CombatTest, SaveAndQuitWaitsForTheFightToEnd) {
+    make_group({"Crusader"});
+    auto* menu = qobject_cast<frontend::GameMenu*>(global->get_node_or_null(QStringLiteral("GameMenu")));
+    if (!menu) menu = add<frontend::GameMenu>(global, "GameMenu");
+    open_fight({make_monster("Giant Rat", 3, 5, 1)});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    ASSERT_EQ(combat->get_path(), QStringLiteral("/root/GameBoard/Combat"));
+    menu->popup_centered();
+    EXPECT_TRUE(menu->choice("Save & Quit")->is_disabled());
+    menu->hide();
+    combat->free();
+    menu->popup_centered();
+    EXPECT_FALSE(menu->choice("Save & Quit")->is_disabled());
 }
 
 }  // namespace
