@@ -311,7 +311,7 @@ GLOAM_AVX2 void blend_run8(uint32_t* d, int n, const Texels& tex, int32_t fu, in
         vu = _mm256_add_epi32(vu, step_u);
         vv = _mm256_add_epi32(vv, step_v);
         auto* out = reinterpret_cast<__m256i*>(d);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, all_opaque), all_opaque)) == -1) {
+        if (_mm256_testc_si256(src, all_opaque)) {  // every alpha 255
             _mm256_storeu_si256(out, _mm256_or_si256(src, fill));
             continue;
         }

@@ -169,3 +169,41 @@ TEST(PictureBlit, WideAndNarrowRunsAgreeBitForBit) {
                 EXPECT_NE(wide, target(format));
             }
 }
+
+// A pixel comes out the same whichever way the clip cuts its row: strips from one to eleven pixels
+// wide send the rows' pieces down every path (single pixels, short runs, whole runs with a few left
+// over), and together they must give the very pixels of the uncut draw.
+TEST(PictureBlit, PixelsDoNotDependOnHowTheClipCutsTheRow) {
+    QImage pic(150, 200, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const int a = (x / 9 + y / 13) % 4 == 0 ? 140 : 255;
+            pic.setPixel(x, y, qPremultiply(qRgba((x * 11) % 256, (y * 7) % 256, (x * y) % 256, a)));
+        }
+    QRegion strips;
+    for (int x = 0, w = 1; x < 400; x += w, w = w % 11 + 1)
+        if (w % 2) strips += QRect(x, 0, w, 300);
+    const QRegion rest = QRegion(0, 0, 400, 300) - strips;
+    ASSERT_GT(strips.rectCount(), 20);
+    for (const bool wide : {true, false})
+        for (const double opacity : {1.0, 0.7}) {
+            engine::set_blit_wide_runs(wide);
+            const auto draw = [&](QImage& img, const QRegion* clip) {
+                QPainter p(&img);
+                if (clip) p.setClipRegion(*clip);
+                p.translate(201.3, 148.6);
+                p.rotate(27);
+                p.scale(1.35, 1.35);
+                p.setOpacity(opacity);
+                ASSERT_TRUE(
+                    engine::blit_transformed(p, QRectF(-75, -100, 150, 200), pic, QRectF(pic.rect()), 0));
+            };
+            QImage whole = target(), cut = target();
+            draw(whole, nullptr);
+            draw(cut, &strips);
+            draw(cut, &rest);
+            EXPECT_EQ(cut, whole) << (wide ? "wide" : "narrow") << " runs, opacity " << opacity;
+            EXPECT_NE(whole, target());
+        }
+    engine::set_blit_wide_runs(true);
+}
