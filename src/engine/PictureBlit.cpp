@@ -25,6 +25,15 @@ constexpr int FIXED_SHIFT = 16;
 // Keeps the four-at-a-time run clear of the texel border despite rounding (in texels).
 constexpr double INNER_MARGIN = 0.02;
 
+// Each channel of a premultiplied pixel times a / 255, rounded as the painter's own blending does.
+inline uint32_t scale_pixel(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
 // The texels a draw may read: a soft source reads as transparent beyond them, a hard one repeats
 // its border texels.
 struct Texels {
@@ -382,10 +391,102 @@ inline void narrow(double a, double d, double inv_d, double lo, double hi, int& 
 
 namespace {
 bool wide_runs = true;
+bool blit_at_enabled = true;
+
+// The device pixels the painter may paint in.
+QRegion device_clip(QPainter& painter, QPaintEngine* engine, const QImage& target) {
+    QRegion clip(target.rect());
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) clip &= system;
+    if (painter.hasClipping()) {
+        // The clip in device pixels: asked for without the item's turn, which would bend its edges.
+        painter.save();
+        painter.resetTransform();
+        const QRegion own = painter.clipRegion();
+        const QTransform unturned = painter.deviceTransform();
+        painter.restore();
+        clip &= unturned.map(own);
+    }
+    return clip;
 }
+}  // namespace
 
 void set_blit_wide_runs(bool on) {
     wide_runs = on;
+}
+
+void set_blit_at_enabled(bool on) {
+    blit_at_enabled = on;
+}
+
+PixelBlitter::PixelBlitter(QPainter& painter) {
+    if (!blit_at_enabled) return;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+    auto* target = static_cast<QImage*>(device);
+    if (target->format() != QImage::Format_ARGB32_Premultiplied) return;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1.0) return;
+    const QRegion clip = device_clip(painter, engine, *target);
+    clip_.assign(clip.begin(), clip.end());
+    target_ = target;
+}
+
+void PixelBlitter::draw(QPoint at, const QImage& picture) const {
+    if (!target_ || picture.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect place(at, picture.size());
+    uchar* const out = target_->bits();
+    const qsizetype out_stride = target_->bytesPerLine();
+    for (const QRect& c : clip_) {
+        const QRect r = c & place;
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* s =
+                reinterpret_cast<const uint32_t*>(picture.constScanLine(y - at.y())) + (r.left() - at.x());
+            auto* d = reinterpret_cast<uint32_t*>(out + y * out_stride) + r.left();
+            int i = 0;
+            const int n = r.width();
+#ifdef __SSE2__
+            // Four at a time, with the same roundings as one at a time below.
+            const __m128i color_mask = _mm_set1_epi32(0x00ff00ff);
+            const __m128i half = _mm_set1_epi16(0x80);
+            const __m128i all_opaque = _mm_set1_epi32(int(0xff000000u));
+            for (; i + 4 <= n; i += 4) {
+                const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                const __m128i alpha = _mm_srli_epi32(src, 24);
+                auto* dst = reinterpret_cast<__m128i*>(d + i);
+                const int opaque =
+                    _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, all_opaque), all_opaque));
+                if (opaque == 0xffff) {
+                    _mm_storeu_si128(dst, src);
+                    continue;
+                }
+                const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+                if (_mm_movemask_epi8(clear) == 0xffff) continue;
+                __m128i inv = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+                inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+                const __m128i under = _mm_loadu_si128(dst);
+                __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(under, 8), inv);
+                __m128i rb = _mm_mullo_epi16(_mm_and_si128(under, color_mask), inv);
+                rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+                ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+                const __m128i blended =
+                    _mm_add_epi32(src, _mm_or_si128(_mm_andnot_si128(color_mask, ag), rb));
+                // Fully transparent pixels keep what is there, as one at a time.
+                _mm_storeu_si128(dst,
+                                 _mm_or_si128(_mm_and_si128(clear, under), _mm_andnot_si128(clear, blended)));
+            }
+#endif
+            for (; i < n; ++i) {
+                const uint32_t px = s[i], a = px >> 24;
+                if (a == 255)
+                    d[i] = px;
+                else if (a != 0)
+                    d[i] = px + scale_pixel(d[i], 255 - a);
+            }
+        }
+    }
 }
 
 bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source,

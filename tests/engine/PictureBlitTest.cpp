@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -206,4 +207,45 @@ TEST(PictureBlit, PixelsDoNotDependOnHowTheClipCutsTheRow) {
             EXPECT_NE(whole, target());
         }
     engine::set_blit_wide_runs(true);
+}
+
+// The whole-pixel copy gives the painter's own pixels: a soft translucent dot over a varied
+// background, inside a clip of strips, partly off the target too.
+TEST(PictureBlit, WholePixelCopyMatchesThePainter) {
+    QImage dot(23, 17, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < dot.height(); ++y)
+        for (int x = 0; x < dot.width(); ++x) {
+            const int a = std::clamp(300 - (std::abs(x - 11) + std::abs(y - 8)) * 22, 0, 255);
+            dot.setPixel(x, y, qPremultiply(qRgba(250, (x * 37) % 256, 90, a)));
+        }
+    QImage background = target();
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y,
+                                qPremultiply(qRgba(x % 256, (y * 5) % 256, 60, (x + y) % 2 ? 255 : 120)));
+    QRegion strips;
+    for (int x = 0; x < 400; x += 7) strips += QRect(x, 0, 4, 300);
+    const QPoint places[] = {{40, 30}, {-9, 100}, {390, 290}, {200, -5}};
+    for (const bool clipped : {false, true}) {
+        QImage ours = background, qts = background;
+        for (QImage* img : {&ours, &qts}) {
+            engine::set_blit_at_enabled(img == &ours);
+            QPainter p(img);
+            if (clipped) p.setClipRegion(strips);
+            const engine::PixelBlitter blit(p);
+            ASSERT_EQ(blit.usable(), img == &ours);
+            for (const QPoint& at : places)
+                if (blit.usable())
+                    blit.draw(at, dot);
+                else
+                    p.drawImage(at, dot);
+        }
+        engine::set_blit_at_enabled(true);
+        EXPECT_EQ(ours, qts) << (clipped ? "clipped" : "whole");
+        EXPECT_NE(ours, background);
+    }
+    QImage out = target();
+    QPainter p(&out);
+    p.setOpacity(0.5);
+    EXPECT_FALSE(engine::PixelBlitter(p).usable());
 }
