@@ -391,7 +391,7 @@ inline void narrow(double a, double d, double inv_d, double lo, double hi, int& 
 
 namespace {
 bool wide_runs = true;
-bool blit_at_enabled = true;
+bool pixel_blitter_enabled = true;
 
 // The device pixels the painter may paint in.
 QRegion device_clip(QPainter& painter, QPaintEngine* engine, const QImage& target) {
@@ -415,12 +415,12 @@ void set_blit_wide_runs(bool on) {
     wide_runs = on;
 }
 
-void set_blit_at_enabled(bool on) {
-    blit_at_enabled = on;
+void set_pixel_blitter_enabled(bool on) {
+    pixel_blitter_enabled = on;
 }
 
 PixelBlitter::PixelBlitter(QPainter& painter) {
-    if (!blit_at_enabled) return;
+    if (!pixel_blitter_enabled) return;
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster) return;
     QPaintDevice* device = engine->paintDevice();

@@ -43,6 +43,6 @@ private:
 // two give the same pixels; tests switch to compare them.
 void set_blit_wide_runs(bool on);
 // Off, a PixelBlitter is never usable (tests compare its pixels with the painter's).
-void set_blit_at_enabled(bool on);
+void set_pixel_blitter_enabled(bool on);
 
 }  // namespace engine

@@ -229,7 +229,7 @@ TEST(PictureBlit, WholePixelCopyMatchesThePainter) {
     for (const bool clipped : {false, true}) {
         QImage ours = background, qts = background;
         for (QImage* img : {&ours, &qts}) {
-            engine::set_blit_at_enabled(img == &ours);
+            engine::set_pixel_blitter_enabled(img == &ours);
             QPainter p(img);
             if (clipped) p.setClipRegion(strips);
             const engine::PixelBlitter blit(p);
@@ -240,7 +240,7 @@ TEST(PictureBlit, WholePixelCopyMatchesThePainter) {
                 else
                     p.drawImage(at, dot);
         }
-        engine::set_blit_at_enabled(true);
+        engine::set_pixel_blitter_enabled(true);
         EXPECT_EQ(ours, qts) << (clipped ? "clipped" : "whole");
         EXPECT_NE(ours, background);
     }
