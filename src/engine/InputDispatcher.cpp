@@ -126,8 +126,9 @@ void InputDispatcher::pointer_move(InputEvent& raw) {
     if (!down_) {
         if (e.source == InputEvent::Source::Mouse) {
             const OrderPtr order = front_to_back();
+            const DeleteWatch watch;  // hover handlers may free nodes of the order
             update_hover(*order);
-            deliver(e, hit_test(e.position, *order));
+            deliver(e, hit_test(e.position, *order, &watch));
         } else {
             deliver(e, hit_test(e.position));
         }
@@ -271,9 +272,9 @@ Node* InputDispatcher::hit_test(const QPointF& pos) const {
     return hit_test(pos, *order);
 }
 
-Node* InputDispatcher::hit_test(const QPointF& pos, const Order& order) const {
+Node* InputDispatcher::hit_test(const QPointF& pos, const Order& order, const DeleteWatch* watch) const {
     for (const Entry& e : order.entries) {
-        if (!e.node) continue;  // freed by a handler since the order was taken
+        if (watch && watch->deleted(e.node)) continue;  // freed by a handler since the order was taken
         if (Control* c = e.control) {
             if (c->get_mouse_filter() != Control::MouseFilter::Ignore && c->is_visible_in_tree() &&
                 c->has_global_point(pos) && !clipped_out(c, pos))
@@ -303,14 +304,16 @@ void InputDispatcher::deliver(InputEvent& e, Node* gui_target) {
 
     const QPointer<Node> target = gui_target;
     const OrderPtr order = front_to_back();
+    // Every node of a current order is alive; a handler may free some of them.
+    const DeleteWatch watch;
     for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (en.node && en.node->is_inside_tree()) en.node->_input(e);
+        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_input(e);
     }
     if (!e.is_handled() && e.is_pointer() && target && target->is_inside_tree()) gui_pass(e, target.data());
     for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (en.node && en.node->is_inside_tree()) en.node->_unhandled_input(e);
+        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_unhandled_input(e);
     }
     emit event_delivered(&e);
 }

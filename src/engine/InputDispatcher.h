@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CanvasItem.h"
+#include "engine/DeleteWatch.h"
 #include "engine/InputEvent.h"
 #include "engine/InputMap.h"
 #include "engine/SceneTree.h"
@@ -102,7 +103,7 @@ signals:
 
 private:
     struct Entry {
-        QPointer<Node> node;
+        Node* node = nullptr;  // alive while the tree's structure stays; see DeleteWatch
         int z = 0;
         // What the gui pass may pick: set once when the order is built (at most one of them).
         Control* control = nullptr;
@@ -128,7 +129,7 @@ private:
     Kind kind_of(const Node* n) const;
     OrderPtr front_to_back() const;
     bool order_current() const;
-    Node* hit_test(const QPointF& pos, const Order& order) const;
+    Node* hit_test(const QPointF& pos, const Order& order, const DeleteWatch* watch = nullptr) const;
     void pointer_down(InputEvent& e);
     void pointer_move(InputEvent& e);
     void pointer_up(InputEvent& e);
