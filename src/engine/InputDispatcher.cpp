@@ -341,11 +341,12 @@ void InputDispatcher::update_hover(const Order& order) {
     if (now != hovered_) {
         QPointer<Control> old = hovered_;
         hovered_ = now;
+        // Taken before the exit handlers run: they may free the control the pointer is now on.
+        QPointer<Control> fresh = now;
         if (old) {
             old->_mouse_exited();
             if (old) emit old->mouse_exited();
         }
-        QPointer<Control> fresh = now;
         if (fresh) {
             fresh->_mouse_entered();
             if (fresh) emit fresh->mouse_entered();
