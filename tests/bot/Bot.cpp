@@ -182,7 +182,7 @@ QStringList Census::check(engine::Node* root) const {
     walk(root, [&](engine::Node* n) {
         auto* c = game_card(n);
         // A room that fights its own monster makes that monster for the fight.
-        if (!c || known.contains(c) || is_a(c, "heroes::Monster")) return;
+        if (!c || known.contains(c) || c->inherits("heroes::Monster")) return;
         wrong << QStringLiteral("card %1 appeared during the game").arg(describe(c));
     });
     return wrong;
