@@ -49,6 +49,10 @@ public:
 
     // Latched per play(): fires when that play reaches its end (never for a looping one).
     Event finished_event() const { return finished_event_; }
+    // Latched per play(): fires when that play is over in any way (it reached its end, was
+    // stopped, replaced by another play or its player left the tree), so a wait on it cannot
+    // outlive the animation.
+    Event ended_event() const { return ended_event_; }
 
 signals:
     void animation_started(const QString& name);
@@ -82,6 +86,7 @@ private:
     double anchor_speed_ = 1.0;
     std::vector<QPointer<QObject>> targets_;  // one per track of the current animation
     Event finished_event_;
+    Event ended_event_;
 };
 
 }  // namespace engine
