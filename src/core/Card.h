@@ -252,6 +252,7 @@ private:
     void bind_parts();
     void lift_for_drag();
     void land_from_drag();
+    void leave_drag_layer();
     void end_view_state();
     void root_fallback(engine::Node* root);
     engine::Task<> view_after_press(engine::InputEvent event);
