@@ -696,6 +696,7 @@ Card::AwayForSave::AwayForSave(engine::Node* root) {
             if (auto* card = qobject_cast<Card*>(c)) cards.push_back(card);
     }
     for (Card* card : cards) {
+        if (card->is_look_only()) continue;
         const bool viewed = card->overlay_ && card->save_.valid;
         engine::Node* home = viewed ? card->save_.parent.data() : card->drag_home_.data();
         if (!home || !home->is_inside_tree()) continue;
@@ -724,6 +725,10 @@ Card::AwayForSave::~AwayForSave() {
 }
 
 void Card::root_fallback(engine::Node* root) {
+    if (is_look_only()) {
+        queue_free();
+        return;
+    }
     Global* g = root ? Global::of(root) : nullptr;
     engine::Node* game = g ? g->get_game() : nullptr;
     engine::Node* pile = game ? game->get_node_or_null(QStringLiteral("Discard")) : nullptr;
