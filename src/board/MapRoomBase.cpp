@@ -1,5 +1,9 @@
 #include "board/MapRoomBase.h"
 
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
 #include "board/MapCard.h"
 #include "core/Card.h"
 #include "core/Global.h"
@@ -180,10 +184,17 @@ engine::Task<> MapRoomBase::_view_card(engine::Node* room) {
         co_return;
     }
     copy->set_material(nullptr);
-    copy->set_position(kept->get_position());
-    copy->set_scale(kept->get_scale());
+    copy->set_look_only();
     copy->set_visible(true);
-    kept->get_parent()->add_child(copy);
+    // The map room holds the copy, not the kept card's holder: there it would be one of the game's
+    // cards for the moments it lies there, and in a save.
+    add_child(copy);
+    const QTransform from = kept->get_global_transform(), here = get_global_transform();
+    const double here_x = std::max(std::hypot(here.m11(), here.m12()), 1e-9);
+    const double here_y = std::max(std::hypot(here.m21(), here.m22()), 1e-9);
+    copy->set_scale(QPointF(std::hypot(from.m11(), from.m12()) / here_x,
+                            std::hypot(from.m21(), from.m22()) / here_y));
+    copy->set_global_position(kept->get_global_position());
     QPointer<core::Card> guard(copy);
     co_await engine::try_await(copy->enlarge_card());
     if (guard && guard->is_enlarged()) {

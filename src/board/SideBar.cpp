@@ -259,6 +259,7 @@ Node* SideBar::duplicate_card(Node* card, double grey) {
     auto* copy = qobject_cast<core::Card*>(engine::SceneRegistry::instance(scene));
     if (!copy) return nullptr;
     copy->set_material(nullptr);
+    copy->set_look_only();
     copy->viewable = true;
     // A copy is only looked at: dragged, it would leave its viewer for the drag layer and be
     // stranded there once the viewer closes.

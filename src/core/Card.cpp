@@ -407,6 +407,12 @@ void Card::drag_card(const engine::InputEvent& event) {
 }
 
 void Card::lift_for_drag() {
+    // Already up (a flight back from a drag): its home is still the one it was lifted from, never
+    // the layer itself, which would leave it there for good.
+    if (is_lifted()) {
+        set_z_index(TOP_Z);
+        return;
+    }
     engine::Node* home = get_parent();
     engine::Node* root = get_tree() ? get_tree()->root() : nullptr;
     drag_home_ = home;
@@ -516,6 +522,11 @@ engine::Task<> Card::fly_home() {
     const QPointF scale_there(get_scale().x() * ps.x(), get_scale().y() * ps.y());
     // The flight back passes over the holder's neighbours: it is drawn on the top layer too.
     lift_for_drag();
+    if (is_lifted() && !drag_home_) {
+        // Its holder went while it was held: there is no home to fly back to.
+        leave_drag_layer();
+        co_return;
+    }
     if (!is_lifted()) {
         co_await place_card(idle_position_, get_scale(), false, PLACE_DUR, TOP_Z, 0);
         co_return;
@@ -526,14 +537,19 @@ engine::Task<> Card::fly_home() {
     // Someone else may have taken the card meanwhile; then it stays with them.
     if (!is_lifted()) co_return;
     if (!drag_home_) {
-        // Its holder went while it flew back: stranded on the drag layer it would be out of play.
-        engine::Node* root = get_tree() ? get_tree()->root() : nullptr;
-        get_parent()->remove_child(this);
-        root_fallback(root);
+        // Its holder went while it flew back.
+        leave_drag_layer();
         co_return;
     }
     land_from_drag();
     set_position(idle_position_);
+}
+
+void Card::leave_drag_layer() {
+    // Stranded on the drag layer a card would be out of play: the discard pile takes it.
+    engine::Node* root = get_tree() ? get_tree()->root() : nullptr;
+    get_parent()->remove_child(this);
+    root_fallback(root);
 }
 
 // ---- Moves ----
@@ -680,10 +696,12 @@ Card::AwayForSave::AwayForSave(engine::Node* root) {
             if (auto* card = qobject_cast<Card*>(c)) cards.push_back(card);
     }
     for (Card* card : cards) {
+        if (card->is_look_only()) continue;
         const bool viewed = card->overlay_ && card->save_.valid;
         engine::Node* home = viewed ? card->save_.parent.data() : card->drag_home_.data();
         if (!home || !home->is_inside_tree()) continue;
-        away_.push_back({card, card->get_parent(), card->get_index(), card->get_scale(), card->get_global_position()});
+        away_.push_back(
+            {card, card->get_parent(), card->get_index(), card->get_scale(), card->get_global_position()});
         card->moving_self_ = true;
         card->reparent(home);
         home->move_child(card, std::clamp(viewed ? card->save_.index : card->drag_home_index_, 0,
@@ -707,6 +725,10 @@ Card::AwayForSave::~AwayForSave() {
 }
 
 void Card::root_fallback(engine::Node* root) {
+    if (is_look_only()) {
+        queue_free();
+        return;
+    }
     Global* g = root ? Global::of(root) : nullptr;
     engine::Node* game = g ? g->get_game() : nullptr;
     engine::Node* pile = game ? game->get_node_or_null(QStringLiteral("Discard")) : nullptr;

@@ -192,6 +192,11 @@ public:
     // ---- Viewing ----
     virtual engine::Task<> enlarge_card(QPointF offset = {});
     virtual engine::Task<> unenlarge_card();
+    // A copy made only to be looked at (a viewer's, a map room's view) is no card of the game: a
+    // save leaves it out, and once the place it was viewed from is gone it goes too, rather than
+    // joining the discard pile.
+    void set_look_only() { add_to_group(QStringLiteral("LookOnly")); }
+    bool is_look_only() const { return is_in_group(QStringLiteral("LookOnly")); }
 
     // ---- Looks ----
     Q_INVOKABLE void highlight_card(const QString& anim = QStringLiteral("Green"));
@@ -252,6 +257,7 @@ private:
     void bind_parts();
     void lift_for_drag();
     void land_from_drag();
+    void leave_drag_layer();
     void end_view_state();
     void root_fallback(engine::Node* root);
     engine::Task<> view_after_press(engine::InputEvent event);

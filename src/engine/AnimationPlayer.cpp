@@ -15,7 +15,10 @@ namespace {
 constexpr int MAX_WRAPS_PER_FRAME = 4;
 }  // namespace
 
-AnimationPlayer::AnimationPlayer() = default;
+AnimationPlayer::AnimationPlayer() {
+    // Out of the tree a play makes no progress, so whoever waits for its end is let go.
+    connect(this, &Node::tree_exiting, this, [this] { ended_event_.fire(); });
+}
 
 int64_t AnimationPlayer::now_ticks() const {
     const SceneTree* t = get_tree();
@@ -93,7 +96,9 @@ void AnimationPlayer::play(const QString& name, double custom_speed) {
     playing_ = true;
     at_start_ = true;
     rebase();
+    ended_event_.fire();
     finished_event_ = Event(this);
+    ended_event_ = Event(this);
     apply_properties(position_);
     set_process(true);
     emit animation_started(name);
@@ -102,6 +107,7 @@ void AnimationPlayer::play(const QString& name, double custom_speed) {
 void AnimationPlayer::stop() {
     playing_ = false;
     set_process(false);
+    ended_event_.fire();
 }
 
 void AnimationPlayer::seek(double seconds) {
@@ -224,6 +230,7 @@ void AnimationPlayer::_process(double delta) {
         playing_ = false;
         set_process(false);
         finished_event_.fire();
+        ended_event_.fire();
         emit animation_finished(name);
         return;
     }

@@ -49,6 +49,10 @@ public:
 
     // Latched per play(): fires when that play reaches its end (never for a looping one).
     Event finished_event() const { return finished_event_; }
+    // Latched per play(): fires when that play is over in any way (it reached its end, was
+    // stopped, replaced by another play or its player left the tree), so a wait on it cannot
+    // outlive the animation.
+    Event ended_event() const { return ended_event_; }
 
 signals:
     void animation_started(const QString& name);
@@ -83,6 +87,7 @@ private:
     std::vector<QPointer<QObject>> targets_;  // one per track of the current animation
     std::vector<int> property_index_;         // per track: its target's writable property, or -1
     Event finished_event_;
+    Event ended_event_;
 };
 
 }  // namespace engine

@@ -348,7 +348,7 @@ engine::Task<> Animated::death_animation() {
     if (!can_collapse) co_return;
     const QPointer<engine::AnimationPlayer> guard(bones);
     bones->play(collapse_anim);
-    const engine::Event fallen = bones->finished_event();
+    const engine::Event fallen = bones->ended_event();
     const bool done = co_await engine::try_await(fallen);
     Q_UNUSED(done);
 }

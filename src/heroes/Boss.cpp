@@ -146,9 +146,12 @@ engine::Task<> Boss::preview_loop() {
         if (!self || !anim_) co_return;
         anim_->play(ATTACK);
         play_sound(QStringLiteral("AttackSound"));
+        // Another play on the player (or leaving the tree) ends the preview rather than leaving
+        // it waiting for an end that never comes.
         const engine::Event done = anim_->finished_event();
-        const bool ended = co_await engine::try_await(done);
-        if (!ended) co_return;
+        const engine::Event over = anim_->ended_event();
+        const bool ended = co_await engine::try_await(over);
+        if (!ended || !done.fired()) co_return;
     }
 }
 
@@ -157,7 +160,7 @@ engine::Task<> Boss::play_through(QString animation) {
     if (!anim_ || !anim_->has_animation(animation)) co_return;
     const QPointer<engine::AnimationPlayer> player(anim_);
     player->play(animation);
-    const engine::Event done = player->finished_event();
+    const engine::Event done = player->ended_event();
     co_await engine::try_await(done);
     if (self && player && player->has_animation(IDLE)) player->play(IDLE);
 }

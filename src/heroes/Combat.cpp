@@ -415,7 +415,8 @@ engine::Task<> Combat::end_combat() {
     Round.clear();
     for (engine::Node* m : monsters()) set_layer(m, 0);
     anim_->play(QStringLiteral("End"));
-    co_await engine::try_await(anim_->finished_event());
+    // Any end of it: a fight that waited for a replaced or stopped play would never end.
+    co_await engine::try_await(anim_->ended_event());
     if (!self) co_return;
     core::Global* g = global();
     if (g && g->game_over) {

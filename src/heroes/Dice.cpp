@@ -579,7 +579,8 @@ void Dice::release() {
 }
 
 engine::Task<> Dice::free_after_click() {
-    if (click_sound_->is_playing()) co_await engine::try_await(click_sound_->finished_event());
+    // The click ends early when the die leaves the tree; its end in any form lets the die go.
+    if (click_sound_->is_playing()) co_await engine::try_await(click_sound_->ended_event());
     queue_free();
 }
 

@@ -963,7 +963,7 @@ engine::Task<> Hero::stat_up_anim(QString name, int amt) {
     // the box is done lighting up rather than for its own play, which a restart never finishes.
     QPointer<engine::AnimationPlayer> guard(light);
     const engine::Event done = light->finished_event();
-    while (guard && !done.fired() && guard->is_playing() &&
+    while (guard && guard->is_inside_tree() && !done.fired() && guard->is_playing() &&
            guard->get_current_animation() == QLatin1String("LightUp"))
         co_await engine::next_frame();
 }

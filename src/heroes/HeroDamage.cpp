@@ -99,20 +99,10 @@ engine::Task<> finish_or_change(Hero& owner, engine::AnimationPlayer* player, QS
         if (!who.isEmpty()) engine::Log::print(who.arg(player->get_current_animation()));
         co_return;
     }
-    engine::Event done(player);
-    const QPointer<engine::AnimationPlayer> guard(player);
-    const auto c1 = QObject::connect(player, &engine::AnimationPlayer::animation_finished, player,
-                                     [done](const QString&) mutable { done.fire(); });
-    const auto c2 = QObject::connect(player, &engine::AnimationPlayer::animation_started, player,
-                                     [done, name](const QString& n) mutable {
-                                         if (n != name) done.fire();
-                                     });
-    const bool ended = co_await engine::try_await(done);
+    // Another play, a stop or the player leaving the tree ends the wait as well as the end.
+    const engine::Event over = player->ended_event();
+    const bool ended = co_await engine::try_await(over);
     Q_UNUSED(ended);
-    if (guard) {
-        QObject::disconnect(c1);
-        QObject::disconnect(c2);
-    }
 }
 
 void play_sfx(core::Global* g, engine::AudioPlayer* p) {
@@ -339,7 +329,6 @@ engine::Task<> HeroDamage::hero_hurt(Hero& hero, QString hurt_anim) {
     const QString fx_anim = effect->player()->has_animation(hurt_anim) ? hurt_anim : QStringLiteral("Impact");
 
     const auto [sound_at, anim_at] = hurt_timing(g ? g->AUDIO_LATENCY : 0.1);
-    const engine::Event sound_done = sound->finished_event();
     if (sound_at <= 0) play_sfx(g, sound);
     if (anim_at > 0) co_await engine::wait(anim_at);
     if (fig_guard && fig_guard->has_animation(anim)) fig_guard->play(anim);
@@ -349,6 +338,9 @@ engine::Task<> HeroDamage::hero_hurt(Hero& hero, QString hurt_anim) {
         if (sound_guard) play_sfx(g, sound_guard);
     }
     if (sound_guard && sound_guard->is_playing()) {
+        // Taken once the sound plays: an earlier event is the one of no play at all. Its end in
+        // any form counts, so a hero moved off the board mid-cry does not keep the step waiting.
+        const engine::Event sound_done = sound_guard->ended_event();
         const bool ended = co_await engine::try_await(sound_done);
         Q_UNUSED(ended);
     }

@@ -47,7 +47,8 @@ engine::Task<> Loot::attack_monster(engine::Node* monster_node, engine::Node* he
         const QPointer<engine::AnimationPlayer> boss_anim(player);
         if (player && player->has_animation(QStringLiteral("Damaged"))) {
             player->play(QStringLiteral("Damaged"));
-            const engine::Event flinched = player->finished_event();
+            // Any end will do: a swing of the boss's own may replace the flinch.
+            const engine::Event flinched = player->ended_event();
             const bool done = co_await engine::try_await(flinched);
             Q_UNUSED(done);
             if (boss_anim && boss_anim->has_animation(QStringLiteral("Idle")))
@@ -59,7 +60,7 @@ engine::Task<> Loot::attack_monster(engine::Node* monster_node, engine::Node* he
         Q_UNUSED(bounced);
     }
     if (fx && fx->player()->is_playing()) {
-        const engine::Event ended = fx->player()->finished_event();
+        const engine::Event ended = fx->player()->ended_event();
         const bool over = co_await engine::try_await(ended);
         Q_UNUSED(over);
     }

@@ -273,8 +273,10 @@ void Room::ensure_parts() {
     // Also on a card rebuilt from a save, whose labels come back empty.
     title_label()->set_text(title);
     description_label()->set_text(description_);
+    // The way out shows once a visit begins (start_visit), not while the card flips in.
     if (!left_button())
-        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100));
+        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100))
+            ->set_visible(false);
     if (!right_button()) {
         engine::Button* b =
             make_button(this, QStringLiteral("RightButton"),
@@ -497,6 +499,9 @@ engine::Task<> Room::default_encounter(int v) {
 void Room::run_act() {}
 
 engine::Task<> Room::_on_LeftButton_pressed() {
+    // Before the first visit there is nothing to leave: a leave then would run beside the visit
+    // that starts next and take the card away from under it.
+    if (visit_ == 0) co_return;
     if (leaving_) {
         // A second request of the same visit: it ends when the first does.
         if (left_.is_pending()) co_await engine::try_await(left_);

@@ -106,4 +106,48 @@ TEST_F(MapRoomView, HoldingTheLeftButtonOnARoomWithAKeptCardViewsItWhereAClickDo
     engine::AudioServer::get().reset();
 }
 
+// The copy is never one of the game's cards: at no frame does it lie beside the kept card, a save
+// made during the view leaves it out, and a map room that goes mid-view takes it along instead of
+// the copy joining the game.
+TEST_F(MapRoomView, TheViewedCopyNeverLiesWithTheGamesCardsNorOutlivesItsRoom) {
+    using map_fixtures::make_map;
+    for (const bool room_goes : {false, true}) {
+        SCOPED_TRACE(room_goes);
+        Map* map = make_map({{"Entrance", {100, 400}, 0.8, ""},
+                             {"RoomA", {300, 400}, 0.8},
+                             {"Exit", {500, 400}, 1.0, "Black"}},
+                            {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
+        root()->add_child(map);
+        auto* room = qobject_cast<MapRoom*>(map->get_node("RoomA"));
+        auto* panel = add<engine::CanvasItem>(root(), "DungeonMap");
+        auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
+        panel->add_child(kept);
+        kept->set_scale(QPointF(0.28, 0.28));
+        kept->hide();
+        room->set_persistent(kept);
+        input().mouse_press(center_of(room), Qt::RightButton);
+        input().mouse_release(center_of(room), Qt::RightButton);
+        advance(0.5);
+        ASSERT_EQ(copies_in(root(), kept), 1);
+        EXPECT_EQ(copies_in(panel, kept), 0);
+        {
+            // What a save does with viewed cards: it puts them back where they belong meanwhile.
+            const core::Card::AwayForSave away(root());
+            EXPECT_EQ(copies_in(panel, kept), 0);
+        }
+        if (room_goes) map->free();
+        input().mouse_press(QPointF(10, 10));
+        input().mouse_release(QPointF(10, 10));
+        for (int frame = 0; frame < 60; ++frame) {
+            advance(1.0 / 60);
+            ASSERT_EQ(copies_in(panel, kept), 0) << "frame " << frame;
+        }
+        EXPECT_EQ(copies_in(root(), kept), 0);
+        if (!room_goes) map->free();
+        panel->free();
+        advance(0.1);
+    }
+    take_errors();
+}
+
 #include "MapRoomViewTest.moc"

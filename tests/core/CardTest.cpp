@@ -509,6 +509,24 @@ TEST_F(CardTest, ACardWhoseHolderGoesDuringItsFlightBackGoesToTheDiscardPile) {
     EXPECT_FALSE(card->is_lifted());
 }
 
+// A card held in the drag whose holder goes before it is let go is not stranded on the drag layer
+// either: dropped on nothing, it has no home to fly back to.
+TEST_F(CardTest, ACardWhoseHolderGoesWhileItIsHeldGoesToTheDiscardPile) {
+    auto* slot = add<engine::CanvasItem>(hand, "Slot0");
+    TestLoot* loot = loot_card(slot, QPointF(0, 0));
+    loot->on_loot_placed();
+    const QPointer<TestLoot> card(loot);
+    hold_drag(Pointer::Mouse, center_of(loot), QPointF(900, 300));
+    ASSERT_TRUE(card && card->is_lifted());
+    slot->free();
+    let_go(Pointer::Mouse, QPointF(900, 300));
+    advance(Card::PLACE_DUR * 2);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->get_parent(), discard);
+    EXPECT_FALSE(card->is_lifted());
+    EXPECT_FALSE(card->is_dragging);
+}
+
 // ---- Clicks and presses on the real clock, at every animation speed ----
 
 TEST_F(CardTest, ClicksAndLongPressesLastTheSameRealTimeAtEveryAnimationSpeed) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "engine/AnimationPlayer.h"
 #include "engine/AudioPlayer.h"
@@ -209,6 +210,50 @@ TEST_F(Animations, StepTracksLoopsSoundsAndBadInput) {
     advance(1.1);
     EXPECT_EQ(take_errors().size(), 3);
     EXPECT_EQ(finished.back(), "Bad");
+}
+
+// A step that waits for a play's end goes on however the play is over; only reaching the end
+// counts as finishing.
+class Waiter : public engine::Node {
+    Q_OBJECT
+public:
+    bool went_on = false;
+    engine::Task<> wait_for(AnimationPlayer* p) {
+        const engine::Event ended = p->ended_event();
+        co_await ended;
+        went_on = true;
+    }
+};
+
+TEST_F(Animations, AWaitOnAPlayGoesOnHoweverThePlayIsOver) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        bool finished;
+    } cases[] = {
+        {"ran out", [this] { advance(1.1); }, true},
+        {"stopped", [this] { player->stop(); }, false},
+        {"replaced", [this] { player->play("Slide"); }, false},
+        {"left the tree", [this] { root()->remove_child(mover); }, false},
+        {"moved", [this] { mover->reparent(add<engine::Node>(root(), "Shelf")); }, false},
+    };
+    auto* waiter = add<Waiter>(root(), "Waiter");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!mover->get_parent()) root()->add_child(mover);
+        player->play("Slide");
+        const engine::Event finished = player->finished_event();
+        waiter->went_on = false;
+        const engine::Task<> step = waiter->wait_for(player);
+        advance(0.2);
+        EXPECT_FALSE(waiter->went_on);
+        c.end();
+        advance(0.05);
+        EXPECT_TRUE(waiter->went_on);
+        EXPECT_TRUE(step.is_done());
+        EXPECT_EQ(finished.fired(), c.finished);
+    }
+    EXPECT_EQ(waiter->task_count(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "core/Deck.h"
 #include "core/LootDeck.h"
 #include "damage_fixtures.h"
 #include "engine/Animation.h"
 #include "engine/AnimationPlayer.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Storage.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
@@ -296,6 +298,35 @@ TEST_F(HeroDamageTest, TheHurtReactionIsTimedToTheLatencyAndEndsWhenItsAnimation
     ASSERT_TRUE(run_until([&] { return !hurt.is_pending(); }, 2.0));
     advance(0.1);
     EXPECT_EQ(hero->get_node_or_null("HurtSound"), nullptr);
+}
+
+// The cry is waited for, and a cry cut short (its player taken off the board mid-sound) lets the
+// reaction go on instead of waiting for an end that never comes.
+TEST_F(HeroDamageTest, TheHurtReactionWaitsForItsCryAndGoesOnWhenTheCryIsCutShort) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        const engine::Task<> hurt = HeroDamage::hero_hurt(*hero, "Impact");
+        auto* cry = qobject_cast<engine::AudioPlayer*>(hero->get_node_or_null("HurtSound"));
+        ASSERT_NE(cry, nullptr);
+        ASSERT_TRUE(run_until([&] { return cry->is_playing(); }, 1.0));
+        advance(0.05);
+        EXPECT_TRUE(hurt.is_pending());
+        const QPointer<engine::AudioPlayer> guard(cry);
+        const engine::Event ran_out = cry->finished_event();
+        if (cut) {
+            cry->reparent(add<engine::Node>(root(), "Shelf"));
+            EXPECT_FALSE(cry->is_playing());
+        } else {
+            ASSERT_TRUE(run_until([&] { return !guard || !guard->is_playing(); }, 10.0));
+            // Played to its end, not freed under the hero's cry.
+            EXPECT_TRUE(ran_out.fired());
+        }
+        ASSERT_TRUE(run_until([&] { return !hurt.is_pending(); }, 10.0));
+        EXPECT_TRUE(hurt.is_done());
+        advance(0.1);
+        // The cry is over in any case, and its player went with it.
+        EXPECT_TRUE(guard.isNull());
+    }
 }
 
 TEST_F(HeroDamageTest, EverySoundTheSetsNameExistsAndWoundsFollowHalfTheVitality) {

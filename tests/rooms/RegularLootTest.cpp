@@ -180,6 +180,42 @@ TEST_F(DevilTest, TwoHeroesPayingAtOnceLeaveOnce) {
     EXPECT_TRUE(holds(party[1], b));
 }
 
+// The way out shows only once the visit begins: a leave while the card flips in would run beside
+// the visit that starts next and take the room to the discard pile with an offer still on it.
+// Leaving at any moment of the deal throws every offer away.
+TEST_F(DevilTest, NoLeaveBeforeTheVisitAndNoOfferStaysOnTheRoomWhenLeaving) {
+    for (const int frames : {-1, 1, 10, 30, 50, 70, 100, 140}) {
+        SCOPED_TRACE(frames);
+        resolved = 0;
+        for (int i = 0; i < 2; ++i) deck_loot(game->loot_deck(), QStringLiteral("Offer %1").arg(i));
+        auto* room = scene_room<rooms::DealWithTheDevil>("Global/Rooms/DealWithTheDevil");
+        room->set_visible(true);
+        const engine::Task<> flip = room->explore_flip(QPointF(300, 300), QPointF(100, 40));
+        if (frames < 0) {
+            advance(0.2);
+            ASSERT_TRUE(flip.is_pending());
+            EXPECT_FALSE(room->left_button()->is_visible_in_tree());
+            // Pressed all the same (its signal, as a key would): nothing leaves.
+            emit room->left_button()->pressed();
+            advance(0.1);
+            EXPECT_FALSE(room->is_leaving());
+        }
+        ASSERT_TRUE(run_until([&] { return !flip.is_pending(); }));
+        room->resolve_room();
+        advance((frames < 0 ? 30 : frames) / 60.0);
+        ASSERT_TRUE(run_until([&] { return room->left_button()->is_visible_in_tree(); }));
+        click(room->left_button());
+        ASSERT_TRUE(run_until([&] { return left(room); }));
+        advance(3.0);
+        QStringList on_room;
+        for (engine::Node* c : room->get_children())
+            if (auto* card = qobject_cast<core::Card*>(c)) on_room << card->title;
+        EXPECT_TRUE(on_room.isEmpty()) << on_room.join(", ").toStdString();
+        EXPECT_EQ(resolved, 1);
+        for (engine::Node* c : game->loot_deck()->get_children()) c->free();
+    }
+}
+
 class GoldTest : public RegularLoot {
 protected:
     loot::Loot* bag() { return deck_loot(game->specialty_deck(), "Bag of Gold", "BagOfGold"); }
