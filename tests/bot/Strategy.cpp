@@ -109,6 +109,9 @@ Aim aim_of(const Action& a, bool in_fight) {
         case Gesture::Slider:
             return Aim::Tune;
         case Gesture::DoubleClick:
+            // A double click on an ability or the luck box buys a point of it with experience.
+            if (n && n->inherits("board::StatBox") && !n->inherits("board::XPToken")) return Aim::Use;
+            return Aim::Look;
         case Gesture::LongPress:
             return Aim::Look;
         case Gesture::Drag:
@@ -259,6 +262,10 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
 double Strategy::use_weight(const Action& a, core::Global* global) const {
     const engine::Node* card = a.subject;
     const engine::Node* to = a.object;
+    if (card && a.gesture == Gesture::DoubleClick) {
+        const heroes::Hero* hero = active_hero(global);
+        return hero && hero->xp > 0 ? 6 : 0.5;
+    }
     if (!card || !to) return a.weight;
     const bool onto_person = inside(to, "heroes::Hero") || inside(to, "board::HeroSlot") || inside(to, "board::HeroTab");
     if (card->inherits("board::XPToken")) {
