@@ -359,7 +359,8 @@ void BotWorld::start_run_for_hero_selection() {
 
 std::vector<Action> BotWorld::actions() {
     // The menu key is always at hand.
-    std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }, 0.3, Gesture::Key}};
+    std::vector<Action> out{
+        {QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }, 0.3, Gesture::Key}};
     if (root()->get_node_or_null(QStringLiteral("HeroSelect")))
         out.push_back({QStringLiteral("start the run from hero selection"),
                        [this] { start_run_for_hero_selection(); }, 20});

@@ -86,3 +86,24 @@ TEST_P(BotGame, PlaysWithoutLosingOrBreakingAnything) {
 INSTANTIATE_TEST_SUITE_P(Seeds, BotGame, testing::Range(0, CASES));
 
 }  // namespace
+
+namespace {
+
+// The strategy's purpose: a game goes somewhere. A few seeds played for a short bound each must
+// mostly end or leave the first level, so that a change to the weights that lets the bot idle in
+// menus, viewers or loops shows here before the soak.
+class BotStrategy : public bot::BotWorld {};
+
+TEST_F(BotStrategy, MostShortGamesEndOrLeaveTheFirstLevel) {
+    constexpr int SEEDS = 6;
+    int moved_on = 0;
+    QStringList lines;
+    for (uint64_t seed = 1; seed <= SEEDS; ++seed) {
+        const Outcome o = play(seed, 400, MAX_GAME_TIME);
+        lines << summary(seed, o);
+        if (o.result == bot::Result::Victory || o.result == bot::Result::Defeat || o.level >= 2) ++moved_on;
+    }
+    EXPECT_GE(moved_on, SEEDS / 2) << qPrintable(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace

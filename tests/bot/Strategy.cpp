@@ -47,7 +47,8 @@ QString button_text(const engine::Node* n) {
 
 board::MapCard* map_of(core::Global* global) {
     if (!global) return nullptr;
-    auto* panel = qobject_cast<board::DungeonMap*>(global->get_node_or_null(QStringLiteral("/root/GameBoard/DungeonMap")));
+    auto* panel = qobject_cast<board::DungeonMap*>(
+        global->get_node_or_null(QStringLiteral("/root/GameBoard/DungeonMap")));
     return panel ? panel->get_map() : nullptr;
 }
 
@@ -87,15 +88,16 @@ static QString class_of(const engine::Node* n) {
 }
 
 QString kind_of(const Action& a) {
-    static const char* const GESTURES[] = {"click", "double-click", "long-press", "drag",
-                                           "slider", "key",   "other"};
+    static const char* const GESTURES[] = {"click",  "double-click", "long-press", "drag",
+                                           "slider", "key",          "other"};
     QString s = QString::fromLatin1(GESTURES[int(a.gesture)]) + QLatin1Char(' ');
     if (!a.subject) return s + a.what;
     s += class_of(a.subject);
     // Buttons of the screens are told apart by their words; loot by its family.
     if (const auto* c = qobject_cast<const core::Card*>(a.subject)) {
         if (c->inherits("loot::Loot") && !c->type.isEmpty()) s += QStringLiteral(" (%1)").arg(c->type);
-    } else if (const QString t = button_text(a.subject); !t.isEmpty() && !a.subject->inherits("board::MapRoomBase")) {
+    } else if (const QString t = button_text(a.subject);
+               !t.isEmpty() && !a.subject->inherits("board::MapRoomBase")) {
         s += QStringLiteral(" \"%1\"").arg(t);
     }
     if (a.object) s += QStringLiteral(" onto ") + class_of(a.object);
@@ -267,7 +269,8 @@ double Strategy::use_weight(const Action& a, core::Global* global) const {
         return hero && hero->xp > 0 ? 6 : 0.5;
     }
     if (!card || !to) return a.weight;
-    const bool onto_person = inside(to, "heroes::Hero") || inside(to, "board::HeroSlot") || inside(to, "board::HeroTab");
+    const bool onto_person =
+        inside(to, "heroes::Hero") || inside(to, "board::HeroSlot") || inside(to, "board::HeroTab");
     if (card->inherits("board::XPToken")) {
         // Experience spent on abilities and luck is what carries a party through the deep levels.
         if (to->inherits("board::StatBox") && !to->inherits("board::XPToken")) return 10;
@@ -278,7 +281,8 @@ double Strategy::use_weight(const Action& a, core::Global* global) const {
     if (inside(to, "heroes::Monster")) return 8;  // weapons and scrolls in a fight
     if (onto_person) {
         const heroes::Hero* hero = active_hero(global);
-        const bool low = hero && hero->health * 3 <= std::max(3, hero->get_stat_max(QStringLiteral("health")));
+        const bool low =
+            hero && hero->health * 3 <= std::max(3, hero->get_stat_max(QStringLiteral("health")));
         if (loot->type == QLatin1String("Potion")) return low ? 30 : 2;
         return 4;
     }
@@ -309,7 +313,9 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
             case Aim::Fight:
                 if (a.subject && a.subject->inherits("heroes::DieButton")) {
                     const QString name = a.subject->get_name();
-                    a.weight = name == QLatin1String("Accept") ? 10 : name == QLatin1String("Reroll") ? 3 : 1.5;
+                    a.weight = name == QLatin1String("Accept")   ? 10
+                               : name == QLatin1String("Reroll") ? 3
+                                                                 : 1.5;
                 } else {
                     a.weight = 10;
                 }
@@ -321,7 +327,9 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
                 // Saving and continuing is what a run should survive; quitting a run for good or
                 // starting over is rarer.
                 const QString text = button_text(a.subject);
-                a.weight = text == QLatin1String("Save & Quit") ? 10 : text == QLatin1String("Exit Game") ? 1.5 : 0.5;
+                a.weight = text == QLatin1String("Save & Quit") ? 10
+                           : text == QLatin1String("Exit Game") ? 1.5
+                                                                : 0.5;
                 break;
             }
             default:
@@ -371,7 +379,8 @@ int Strategy::note_progress(core::Global* global) {
             mix(uintptr_t(hero->get_resolving()));
         }
         if (board::MapCard* map = map_of(global)) {
-            for (const board::MapRoomBase* r : map->get_map_rooms()) mix(uint64_t(r->explored) * 2 + r->removed);
+            for (const board::MapRoomBase* r : map->get_map_rooms())
+                mix(uint64_t(r->explored) * 2 + r->removed);
         }
         mix(uintptr_t(global->get_node_or_null(QStringLiteral("/root/GameBoard/Combat"))));
     }
@@ -407,9 +416,9 @@ bool Strategy::busy(core::Global* global) const {
 // else what stands under the root (the board, the title, the global object's menus).
 static QString screen_of(const engine::Node* n) {
     static const char* const SCREENS[] = {
-        "frontend::GameMenu", "frontend::Settings",  "frontend::ConfirmDialog", "heroes::Combat",
-        "heroes::LootSelection", "heroes::LootToll", "board::ViewCards",        "frontend::HeroSelect",
-        "scoring::ScorePanel", "board::EndScreen",   "core::ScrollPopup",       "core::TextPopup"};
+        "frontend::GameMenu",    "frontend::Settings", "frontend::ConfirmDialog", "heroes::Combat",
+        "heroes::LootSelection", "heroes::LootToll",   "board::ViewCards",        "frontend::HeroSelect",
+        "scoring::ScorePanel",   "board::EndScreen",   "core::ScrollPopup",       "core::TextPopup"};
     const engine::Node* top = nullptr;
     for (const engine::Node* p = n; p; p = p->get_parent()) {
         for (const char* k : SCREENS)

@@ -78,9 +78,9 @@ public:
 
 private:
     struct Nav {
-        board::MapRoomBase* next = nullptr;   // the shown map room on the way to the goal
-        board::MapRoomBase* here = nullptr;   // the active hero's map room
-        bool here_is_goal = false;            // pressing the own room explores what waits there
+        board::MapRoomBase* next = nullptr;  // the shown map room on the way to the goal
+        board::MapRoomBase* here = nullptr;  // the active hero's map room
+        bool here_is_goal = false;           // pressing the own room explores what waits there
     };
     Nav navigate(core::Global* global) const;
     double onward_weight(const Action& a, core::Global* global, const Nav& nav) const;
@@ -92,7 +92,7 @@ private:
     int stalled_ = 0;
     int level_steps_ = 0;  // actions on the present dungeon level
     int level_seen_ = 0;
-    bool in_fight_ = false;  // of the last weighing
+    bool in_fight_ = false;      // of the last weighing
     QHash<QString, int> tried_;  // actions taken since the last progress, by their log text
     Coverage coverage_;
 };
