@@ -96,10 +96,14 @@ class BotStrategy : public bot::BotWorld {};
 
 TEST_F(BotStrategy, MostShortGamesEndOrLeaveTheFirstLevel) {
     constexpr int SEEDS = 6;
+    constexpr int STEPS = 400;
+    // The sanitizer run plays short games only; they are too short to judge.
+    if (qEnvironmentVariableIsSet("BOT_MAX_STEPS") && max_steps() < STEPS)
+        GTEST_SKIP() << "BOT_MAX_STEPS is below " << STEPS;
     int moved_on = 0;
     QStringList lines;
     for (uint64_t seed = 1; seed <= SEEDS; ++seed) {
-        const Outcome o = play(seed, 400, MAX_GAME_TIME);
+        const Outcome o = play(seed, STEPS, MAX_GAME_TIME);
         lines << summary(seed, o);
         if (o.result == bot::Result::Victory || o.result == bot::Result::Defeat || o.level >= 2) ++moved_on;
     }
