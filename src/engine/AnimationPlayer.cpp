@@ -1,5 +1,6 @@
 #include "engine/AnimationPlayer.h"
 
+#include <QMetaProperty>
 #include <cmath>
 
 #include "engine/AudioPlayer.h"
@@ -54,6 +55,7 @@ double AnimationPlayer::get_current_animation_length() const {
 
 void AnimationPlayer::bind(const Animation& a) {
     targets_.assign(size_t(a.track_count()), nullptr);
+    property_index_.assign(size_t(a.track_count()), -1);
     Node* root = get_node(root_node_);
     if (!root) return;
     for (int i = 0; i < a.track_count(); ++i) {
@@ -68,6 +70,12 @@ void AnimationPlayer::bind(const Animation& a) {
             continue;
         }
         targets_[size_t(i)] = n;
+        // Looked up once: a property set by name every frame searches the class's properties.
+        if (t.type == Animation::TrackType::Property) {
+            const int index = n->metaObject()->indexOfProperty(t.property.constData());
+            if (index >= 0 && n->metaObject()->property(index).isWritable())
+                property_index_[size_t(i)] = index;
+        }
     }
 }
 
@@ -113,7 +121,11 @@ void AnimationPlayer::apply_properties(double time) {
         const Animation::Track& t = a->track(i);
         QObject* target = targets_[size_t(i)];
         if (t.type != Animation::TrackType::Property || !target || t.keys.empty()) continue;
-        target->setProperty(t.property.constData(), a->value_at(i, time));
+        const int index = size_t(i) < property_index_.size() ? property_index_[size_t(i)] : -1;
+        if (index >= 0)
+            target->metaObject()->property(index).write(target, a->value_at(i, time));
+        else
+            target->setProperty(t.property.constData(), a->value_at(i, time));
     }
 }
 
@@ -140,6 +152,7 @@ bool AnimationPlayer::fire_keys(double from, double to, bool inclusive, bool bac
     std::stable_sort(due.begin(), due.end(), [backwards](const Due& x, const Due& y) {
         return backwards ? x.time > y.time : x.time < y.time;
     });
+    if (due.empty()) return true;
     const Animation copy = *a;
     const std::vector<QPointer<QObject>> targets = targets_;
     const QString playing = current_;

@@ -81,6 +81,7 @@ private:
     double anchor_pos_ = 0.0;
     double anchor_speed_ = 1.0;
     std::vector<QPointer<QObject>> targets_;  // one per track of the current animation
+    std::vector<int> property_index_;         // per track: its target's writable property, or -1
     Event finished_event_;
 };
 

@@ -268,12 +268,25 @@ QImage Canvas::render(QSize size, QRectF area) {
 
 namespace {
 
+// floor and ceil without a library call, for values clamped well inside the int range.
+int floor_int(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+int ceil_int(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
+}
+
 // The x range [lo, hi] where a horizontal line at `y` crosses a convex polygon (false: it misses).
 bool span_at(const QPolygonF& quad, double y, double& lo, double& hi) {
     lo = 1e18;
     hi = -1e18;
+    const QPointF* p = quad.constData();
     for (qsizetype i = 0, n = quad.size(); i < n; ++i) {
-        const QPointF a = quad[i], b = quad[(i + 1) % n];
+        const QPointF a = p[i], b = p[i + 1 == n ? 0 : i + 1];
         if ((a.y() - y) * (b.y() - y) > 0.0) continue;
         if (a.y() == b.y()) {
             lo = std::min({lo, a.x(), b.x()});
@@ -291,8 +304,9 @@ bool span_at(const QPolygonF& quad, double y, double& lo, double& hi) {
 bool band_span(const QPolygonF& quad, double y0, double y1, double& lo, double& hi) {
     lo = 1e18;
     hi = -1e18;
+    const QPointF* p = quad.constData();
     for (qsizetype i = 0, n = quad.size(); i < n; ++i) {
-        const QPointF a = quad[i], b = quad[(i + 1) % n];
+        const QPointF a = p[i], b = p[i + 1 == n ? 0 : i + 1];
         const double top = std::max(std::min(a.y(), b.y()), y0),
                      bottom = std::min(std::max(a.y(), b.y()), y1);
         if (top > bottom) continue;
@@ -322,9 +336,27 @@ void Canvas::copy_below(QImage& frame, const QRect& px, bool whole) {
     constexpr int MAX_SPANS = 16;
     Span skip[MAX_SPANS], want[MAX_SPANS];
     const auto by_start = [](const Span& a, const Span& b) { return a.from < b.from; };
+    // Only the covers and stains that reach the rectangle at all are looked at row by row, in their
+    // own order (which decides which of them fit in the spans).
+    const uchar* const below_bits = below_.constBits();
+    const qsizetype below_stride = below_.bytesPerLine();
+    uchar* const frame_bits = frame.bits();
+    const qsizetype frame_stride = frame.bytesPerLine();
+    near_covers_.clear();
+    for (const Cover& c : covers_)
+        if (!(c.bounds.top() > px.bottom() || c.bounds.bottom() < px.top() + 1 ||
+              c.bounds.right() < px.left() || c.bounds.left() > px.right() + 1))
+            near_covers_.push_back(&c);
+    near_stains_.clear();
+    if (!whole)
+        for (const Stain& s : stains_)
+            if (!(s.bounds.top() > px.bottom() + 1 || s.bounds.bottom() < px.top() ||
+                  s.bounds.right() < px.left() || s.bounds.left() > px.right() + 1))
+                near_stains_.push_back(&s);
     for (int y = px.top(); y <= px.bottom(); ++y) {
         int count = 0;
-        for (const Cover& c : covers_) {
+        for (const Cover* cp : near_covers_) {
+            const Cover& c = *cp;
             if (count == MAX_SPANS) break;
             if (c.bounds.top() > y || c.bounds.bottom() < y + 1 || c.bounds.right() < px.left() ||
                 c.bounds.left() > px.right() + 1)
@@ -332,21 +364,22 @@ void Canvas::copy_below(QImage& frame, const QRect& px, bool whole) {
             double lo0, hi0, lo1, hi1;
             // Pixels whose whole square lies inside: inside on both of the row's edges (convex).
             if (!span_at(c.quad, y, lo0, hi0) || !span_at(c.quad, y + 1.0, lo1, hi1)) continue;
-            const int from = std::max(px.left(), int(std::ceil(std::max(lo0, lo1))));
-            const int to = std::min(px.right(), int(std::floor(std::min(hi0, hi1))) - 1);
+            const int from = std::max(px.left(), ceil_int(std::max(lo0, lo1)));
+            const int to = std::min(px.right(), floor_int(std::min(hi0, hi1)) - 1);
             if (from <= to) skip[count++] = {from, to};
         }
         std::sort(skip, skip + count, by_start);
         int wanted = 0;
         if (!whole) {
-            for (const Stain& s : stains_) {
+            for (const Stain* sp : near_stains_) {
+                const Stain& s = *sp;
                 if (s.bounds.top() > y + 1 || s.bounds.bottom() < y || s.bounds.right() < px.left() ||
                     s.bounds.left() > px.right() + 1)
                     continue;
                 double lo, hi;
                 if (!band_span(s.quad, y - STAIN_MARGIN, y + 1 + STAIN_MARGIN, lo, hi)) continue;
-                const int from = std::max(px.left(), int(std::floor(lo - STAIN_MARGIN)));
-                const int to = std::min(px.right(), int(std::ceil(hi + STAIN_MARGIN)));
+                const int from = std::max(px.left(), floor_int(lo - STAIN_MARGIN));
+                const int to = std::min(px.right(), ceil_int(hi + STAIN_MARGIN));
                 if (from > to) continue;
                 if (wanted == MAX_SPANS) {
                     wanted = -1;  // too many to keep apart: the whole row
@@ -360,8 +393,8 @@ void Canvas::copy_below(QImage& frame, const QRect& px, bool whole) {
             want[0] = {px.left(), px.right()};
             wanted = 1;
         }
-        const uchar* src = below_.constScanLine(y);
-        uchar* dst = frame.scanLine(y);
+        const uchar* src = below_bits + y * below_stride;
+        uchar* dst = frame_bits + y * frame_stride;
         const auto copy = [&](int from, int to) {
             std::memcpy(dst + qsizetype(from) * 4, src + qsizetype(from) * 4, size_t(to - from + 1) * 4);
             copied_pixels_ += to - from + 1;

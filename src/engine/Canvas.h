@@ -104,6 +104,8 @@ private:
     // pixels already, so a live item leaving a place needs only its own footprint copied back.
     std::vector<Stain> stains_;
     void copy_below(QImage& frame, const QRect& px, bool whole);
+    std::vector<const Cover*> near_covers_;  // scratch of copy_below, kept to spare allocations
+    std::vector<const Stain*> near_stains_;
     QImage below_;          // the items placed before below_split_, painted
     int below_split_ = -1;  // -1: no layer yet
     uint64_t below_order_ = 0;

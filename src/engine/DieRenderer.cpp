@@ -457,10 +457,12 @@ private:
             const float xnext = std::clamp(x + dxdy * dy, 0.f, xmax);
             const float d = dy * dir;
             const float x0 = std::min(x, xnext), x1 = std::max(x, xnext);
-            const float x0floor = std::floor(x0);
-            const int x0i = int(x0floor);
-            const float x1ceil = std::ceil(x1);
-            const int x1i = int(x1ceil);
+            // x0 and x1 are clamped to be non-negative, where truncation is floor; the library's
+            // floor and ceil are calls on this target and cost more than the rest of the row.
+            const int x0i = int(x0);
+            const float x0floor = float(x0i);
+            const int x1i = int(x1) + (float(int(x1)) < x1 ? 1 : 0);
+            const float x1ceil = float(x1i);
             if (x1i <= x0i + 1) {
                 const float xmf = 0.5f * (x + xnext) - x0floor;
                 row[x0i] += d - d * xmf;

@@ -125,9 +125,10 @@ void InputDispatcher::pointer_move(InputEvent& raw) {
     pointer_ = e.position;
     if (!down_) {
         if (e.source == InputEvent::Source::Mouse) {
-            const std::vector<Entry> order = front_to_back();
-            update_hover(order);
-            deliver(e, hit_test(e.position, order));
+            const OrderPtr order = front_to_back();
+            const DeleteWatch watch;  // hover handlers may free nodes of the order
+            update_hover(*order);
+            deliver(e, hit_test(e.position, *order, &watch));
         } else {
             deliver(e, hit_test(e.position));
         }
@@ -166,7 +167,7 @@ void InputDispatcher::pointer_up(InputEvent& e) {
     long_pressed_ = false;
     target_ = nullptr;
     deliver(e, target.data());
-    if (e.source == InputEvent::Source::Mouse) update_hover(front_to_back());
+    if (e.source == InputEvent::Source::Mouse) update_hover(*front_to_back());
 }
 
 void InputDispatcher::check_long_press() {
@@ -184,44 +185,101 @@ void InputDispatcher::check_long_press() {
     deliver(e, target_.data());
 }
 
-std::vector<InputDispatcher::Entry> InputDispatcher::front_to_back() const {
-    std::vector<Entry> out;
-    if (!tree_ || !tree_->root()) return out;
+// What a node is to the gui pass, by its class: a class is looked up once, not walked per node.
+InputDispatcher::Kind InputDispatcher::kind_of(const Node* n) const {
+    const QMetaObject* mo = n->metaObject();
+    auto it = kinds_.find(mo);
+    if (it != kinds_.end()) return it->second;
+    Kind k = Kind::Plain;
+    if (mo->inherits(&Control::staticMetaObject))
+        k = Kind::Control;
+    else if (mo->inherits(&Area::staticMetaObject))
+        k = Kind::Area;
+    else if (mo->inherits(&CanvasItem::staticMetaObject))
+        k = Kind::CanvasItem;
+    kinds_.emplace(mo, k);
+    return k;
+}
+
+bool InputDispatcher::order_current() const {
+    if (!order_ || order_->root != tree_->root() || order_->structure_version != tree_->structure_version())
+        return false;
+    for (const Order::ZSource& z : order_->z_sources)
+        if (z.item->get_z_index() != z.z || z.item->is_z_relative() != z.relative) return false;
+    return true;
+}
+
+InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
+    if (!tree_ || !tree_->root()) return std::make_shared<const Order>();
+    if (order_current()) return order_;
+    auto order = std::make_shared<Order>();
+    order->root = tree_->root();
+    order->structure_version = tree_->structure_version();
+    // Tree order with each node's effective z; casts once per node, the order is kept.
     struct Item {
         Node* n;
+        CanvasItem* item;
         int z;
     };
-    std::vector<Item> stack{{tree_->root(), 0}};
+    std::vector<Item> flat;
+    const auto canvas_item = [this](Node* n) {
+        return kind_of(n) == Kind::Plain ? nullptr : static_cast<CanvasItem*>(n);
+    };
+    std::vector<Item> stack{{tree_->root(), canvas_item(tree_->root()), 0}};
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
-        out.push_back(Entry{it.n, it.z});
+        flat.push_back(it);
         const auto& kids = it.n->get_children();
         for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
             int z = it.z;
-            if (auto* c = qobject_cast<CanvasItem*>(*k))
+            CanvasItem* c = canvas_item(*k);
+            if (c) {
                 z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
-            stack.push_back(Item{*k, z});
+                order->z_sources.push_back({c, c->get_z_index(), c->is_z_relative()});
+            }
+            stack.push_back(Item{*k, c, z});
         }
     }
-    // Tree order is drawing order within a z level: the last drawn is the front-most.
-    std::reverse(out.begin(), out.end());
-    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.z > b.z; });
-    return out;
+    // Tree order is drawing order within a z level: the last drawn is the front-most. Sorting
+    // (z, place) pairs is a stable sort on z of the reversed tree order.
+    std::vector<std::pair<int, int>> keys(flat.size());
+    for (size_t i = 0; i < flat.size(); ++i) keys[i] = {-flat[i].z, -int(i)};
+    std::sort(keys.begin(), keys.end());
+    std::vector<Entry>& out = order->entries;
+    out.reserve(flat.size());
+    for (const auto& [neg_z, neg_i] : keys) {
+        const Item& it = flat[size_t(-neg_i)];
+        Entry en{it.n, it.z};
+        switch (kind_of(it.n)) {
+            case Kind::Control:
+                en.control = static_cast<Control*>(it.n);
+                break;
+            case Kind::Area:
+                en.area = static_cast<Area*>(it.n);
+                break;
+            default:
+                break;
+        }
+        out.push_back(std::move(en));
+    }
+    order_ = order;
+    return order_;
 }
 
 Node* InputDispatcher::hit_test(const QPointF& pos) const {
-    return hit_test(pos, front_to_back());
+    const OrderPtr order = front_to_back();
+    return hit_test(pos, *order);
 }
 
-Node* InputDispatcher::hit_test(const QPointF& pos, const std::vector<Entry>& order) const {
-    for (const Entry& e : order) {
-        Node* n = e.node.data();
-        if (auto* c = qobject_cast<Control*>(n)) {
+Node* InputDispatcher::hit_test(const QPointF& pos, const Order& order, const DeleteWatch* watch) const {
+    for (const Entry& e : order.entries) {
+        if (watch && watch->deleted(e.node)) continue;  // freed by a handler since the order was taken
+        if (Control* c = e.control) {
             if (c->get_mouse_filter() != Control::MouseFilter::Ignore && c->is_visible_in_tree() &&
                 c->has_global_point(pos) && !clipped_out(c, pos))
                 return c;
-        } else if (auto* a = qobject_cast<Area*>(n)) {
+        } else if (Area* a = e.area) {
             if (a->is_input_pickable() && a->is_visible_in_tree() && a->has_global_point(pos) &&
                 !clipped_out(a, pos))
                 return a;
@@ -245,15 +303,17 @@ void InputDispatcher::deliver(InputEvent& e, Node* gui_target) {
         buttons_ = e.pressed ? buttons_ | e.button : buttons_ & ~Qt::MouseButtons(e.button);
 
     const QPointer<Node> target = gui_target;
-    const std::vector<Entry> order = front_to_back();
-    for (const Entry& en : order) {
+    const OrderPtr order = front_to_back();
+    // Every node of a current order is alive; a handler may free some of them.
+    const DeleteWatch watch;
+    for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (en.node && en.node->is_inside_tree()) en.node->_input(e);
+        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_input(e);
     }
     if (!e.is_handled() && e.is_pointer() && target && target->is_inside_tree()) gui_pass(e, target.data());
-    for (const Entry& en : order) {
+    for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (en.node && en.node->is_inside_tree()) en.node->_unhandled_input(e);
+        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_unhandled_input(e);
     }
     emit event_delivered(&e);
 }
@@ -275,17 +335,18 @@ void InputDispatcher::gui_pass(InputEvent& e, Node* target) {
     }
 }
 
-void InputDispatcher::update_hover(const std::vector<Entry>& order) {
+void InputDispatcher::update_hover(const Order& order) {
     if (down_) return;
     Control* now = qobject_cast<Control*>(hit_test(pointer_, order));
     if (now != hovered_) {
         QPointer<Control> old = hovered_;
         hovered_ = now;
+        // Taken before the exit handlers run: they may free the control the pointer is now on.
+        QPointer<Control> fresh = now;
         if (old) {
             old->_mouse_exited();
             if (old) emit old->mouse_exited();
         }
-        QPointer<Control> fresh = now;
         if (fresh) {
             fresh->_mouse_entered();
             if (fresh) emit fresh->mouse_entered();

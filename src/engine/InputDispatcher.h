@@ -5,9 +5,12 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/CanvasItem.h"
+#include "engine/DeleteWatch.h"
 #include "engine/InputEvent.h"
 #include "engine/InputMap.h"
 #include "engine/SceneTree.h"
@@ -18,6 +21,7 @@ class SceneTree;
 class Node;
 class CanvasItem;
 class Control;
+class Area;
 
 // The one input path. The view (ViewInput), tests and bots feed it raw events in design
 // coordinates; it matches them to actions, turns the held pointer into drag and long-press
@@ -99,17 +103,39 @@ signals:
 
 private:
     struct Entry {
-        QPointer<Node> node;
+        Node* node = nullptr;  // alive while the tree's structure stays; see DeleteWatch
         int z = 0;
+        // What the gui pass may pick: set once when the order is built (at most one of them).
+        Control* control = nullptr;
+        Area* area = nullptr;
     };
-    std::vector<Entry> front_to_back() const;
-    Node* hit_test(const QPointF& pos, const std::vector<Entry>& order) const;
+    // The front-to-back order of the tree, kept while neither the tree's structure nor any z
+    // changes: events come far more often than either. Shared, so that a delivery keeps the
+    // order it started with while its handlers change the tree.
+    struct Order {
+        const Node* root = nullptr;
+        int64_t structure_version = -1;
+        std::vector<Entry> entries;
+        // Every canvas item of the tree with the z it had, to see a z change.
+        struct ZSource {
+            const CanvasItem* item;
+            int z;
+            bool relative;
+        };
+        std::vector<ZSource> z_sources;
+    };
+    using OrderPtr = std::shared_ptr<const Order>;
+    enum class Kind : uint8_t { Plain, CanvasItem, Control, Area };
+    Kind kind_of(const Node* n) const;
+    OrderPtr front_to_back() const;
+    bool order_current() const;
+    Node* hit_test(const QPointF& pos, const Order& order, const DeleteWatch* watch = nullptr) const;
     void pointer_down(InputEvent& e);
     void pointer_move(InputEvent& e);
     void pointer_up(InputEvent& e);
     void deliver(InputEvent& e, Node* gui_target);
     void gui_pass(InputEvent& e, Node* target);
-    void update_hover(const std::vector<Entry>& order);
+    void update_hover(const Order& order);
     void check_long_press();
 
     QPointer<SceneTree> tree_;
@@ -136,6 +162,8 @@ private:
     QPointer<Control> hovered_;
     int cursor_shape_ = Qt::ArrowCursor;
     QMetaObject::Connection frame_hook_;
+    mutable OrderPtr order_;
+    mutable std::unordered_map<const QMetaObject*, Kind> kinds_;
 };
 
 }  // namespace engine

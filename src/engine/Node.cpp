@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "engine/DeleteWatch.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/SceneTree.h"
@@ -25,9 +26,27 @@ QString class_name_of(const QObject* o) {
 
 }  // namespace
 
+// The nodes deleted while a watch is open (cleared when the last closes).
+static thread_local std::vector<const Node*> t_deleted;
+static thread_local int t_watches = 0;
+
+DeleteWatch::DeleteWatch() : start_(t_deleted.size()) {
+    ++t_watches;
+}
+
+DeleteWatch::~DeleteWatch() {
+    if (--t_watches == 0) t_deleted.clear();
+}
+
+bool DeleteWatch::deleted(const Node* n) const {
+    if (t_deleted.size() == start_) return false;
+    return std::find(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end(), n) != t_deleted.end();
+}
+
 Node::Node() = default;
 
 Node::~Node() {
+    if (t_watches) t_deleted.push_back(this);
     // The engine's free path has already cancelled everything; this covers a plain delete.
     cancel_tasks();
     cancel_events();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Picture.h"
+#include "engine/PictureBlit.h"
 #include "engine/Random.h"
 
 namespace engine {
@@ -175,9 +176,15 @@ void Particles::draw(QPainter& painter) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     painter.resetTransform();
+    const PixelBlitter blit(painter);
+    const bool whole_pixels = blit.usable() && dpr == 1.0;
     for (const Particle& p : particles_) {
         const QImage& img = dot_for(int(std::lround(p.age / p.life * RAMP_STEPS)), scale);
         const QPointF at = device.map(p.pos) - QPointF(img.width() / 2.0, img.height() / 2.0);
+        if (whole_pixels && img.format() == QImage::Format_ARGB32_Premultiplied) {
+            blit.draw(QPoint(int(std::round(at.x())), int(std::round(at.y()))), img);
+            continue;
+        }
         painter.drawImage(
             QRectF(QPointF(std::round(at.x()), std::round(at.y())) / dpr, QSizeF(img.size()) / dpr), img);
     }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -19,8 +22,27 @@ namespace engine {
 bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& picture, const QRectF& source,
                       int border = 0);
 
+// Draws premultiplied pictures unscaled with their top left at whole device pixels, blended over
+// what is there within the painter's clip, as the painter itself would at full opacity (the same
+// pixels) but without its per-call setup, which costs more than blending a small picture. The
+// painter's target, clip and state are read once, when it is made: meanwhile paint through it only.
+class PixelBlitter {
+public:
+    explicit PixelBlitter(QPainter& painter);
+    // False where it does not apply (not a premultiplied raster image, a translucent painter, another
+    // composition mode): the caller then draws through the painter.
+    bool usable() const { return target_ != nullptr; }
+    void draw(QPoint at, const QImage& picture) const;
+
+private:
+    QImage* target_ = nullptr;
+    std::vector<QRect> clip_;  // device pixels
+};
+
 // Eight-wide runs where the processor has them (on by default); off, every run is four wide. The
 // two give the same pixels; tests switch to compare them.
 void set_blit_wide_runs(bool on);
+// Off, a PixelBlitter is never usable (tests compare its pixels with the painter's).
+void set_pixel_blitter_enabled(bool on);
 
 }  // namespace engine

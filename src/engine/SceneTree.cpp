@@ -117,17 +117,17 @@ void SceneTree::step(int64_t unscaled_delta) {
             while (!stack.empty()) {
                 Node* n = stack.back();
                 stack.pop_back();
-                if (n->processing_) processing_.push_back(n);
+                if (n->processing_) processing_.emplace_back(n);
                 stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
             }
             processing_dirty_ = false;
             processing_version_ = structure_version_;
         }
-        if (!processing_.empty()) {
-            std::vector<QPointer<Node>> list(processing_.begin(), processing_.end());
-            const double delta = double(game_delta) / TICKS_PER_SECOND;
-            for (const QPointer<Node>& n : list)
-                if (n && n->tree_ == this && n->processing_ && !n->queued_free_) n->process_frame(delta);
+        // Only the next frame's step rebuilds the list, so a node's process may change the tree.
+        const double delta = double(game_delta) / TICKS_PER_SECOND;
+        for (size_t i = 0; i < processing_.size(); ++i) {
+            Node* n = processing_[i].data();
+            if (n && n->tree_ == this && n->processing_ && !n->queued_free_) n->process_frame(delta);
         }
     }
     emit process_frame();

@@ -135,7 +135,8 @@ private:
     std::vector<NextFrameAwaiter*> next_frame_;
     std::vector<std::shared_ptr<FrameCtl>> doomed_;
     std::vector<QPointer<Node>> free_queue_;
-    std::vector<Node*> processing_;
+    // The processing nodes in tree order, rebuilt when the tree or a node's processing changes.
+    std::vector<QPointer<Node>> processing_;
     int64_t processing_version_ = -1;
     bool processing_dirty_ = true;
     std::vector<Timer*> timers_;

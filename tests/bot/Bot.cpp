@@ -44,13 +44,33 @@ void walk(engine::Node* n, const F& fn) {
     for (engine::Node* c : n->get_children()) walk(c, fn);
 }
 
+// QObject::inherits compares class names up the chain; the bot asks it of every node after every
+// action, so the answer is kept per class and name (the names are literals).
+bool is_a(const QObject* o, const char* kind) {
+    struct Key {
+        const QMetaObject* mo;
+        const char* kind;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mo) ^ (std::hash<const void*>()(k.kind) * 31);
+        }
+    };
+    static std::unordered_map<Key, bool, Hash> known;
+    const Key key{o->metaObject(), kind};
+    auto it = known.find(key);
+    if (it == known.end()) it = known.emplace(key, o->inherits(kind)).first;
+    return it->second;
+}
+
 bool shown(const engine::CanvasItem* item) {
     return item && item->is_inside_tree() && item->is_visible_in_tree();
 }
 
 bool inside(const engine::Node* n, const char* kind) {
     for (; n; n = n->get_parent())
-        if (n->inherits(kind)) return true;
+        if (is_a(n, kind)) return true;
     return false;
 }
 
@@ -98,7 +118,7 @@ QStringList FrameWatch::check(double now, double max_wait, double max_orphan_wai
     engine::for_each_live_frame([&](const engine::FrameInfo& f) {
         if (f.running || f.doomed || !f.owner) return;  // a doomed frame's owner may be gone
         // The map's level loop waits for the level's end, as long as the player takes.
-        if (f.owner->inherits("board::DungeonMap")) return;
+        if (is_a(f.owner, "board::DungeonMap")) return;
         Seen s{f.suspension, now, false};
         if (auto it = seen_.find(f.id); it != seen_.end() && it->second.suspension == f.suspension)
             s = it->second;
@@ -134,14 +154,14 @@ QStringList FrameWatch::check(double now, double max_wait, double max_orphan_wai
 // not the copies a viewer shows.
 static core::Card* game_card(engine::Node* n) {
     auto* c = qobject_cast<core::Card*>(n);
-    if (!c || c->inherits("board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
+    if (!c || is_a(c, "board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
     return c;
 }
 
 void Census::take(engine::Node* root) {
     cards_.clear();
     walk(root, [this](engine::Node* n) {
-        if (auto* c = game_card(n)) cards_.push_back({c, c->title, c->inherits("heroes::Monster")});
+        if (auto* c = game_card(n)) cards_.push_back({c, c->title, is_a(c, "heroes::Monster")});
     });
 }
 
@@ -366,25 +386,25 @@ std::vector<Action> BotWorld::actions() {
                        [this] { start_run_for_hero_selection(); }, 20});
     engine::Node* scope = root();
     areas_.clear();
-    // Drop targets, each marked whether it belongs to a hero or a monster.
+    // One walk of the tree: the drop targets, each marked whether it belongs to a hero or a
+    // monster, the fights met and the topmost modal screen.
     const std::function<void(engine::Node*, bool)> targets = [&](engine::Node* n, bool person) {
-        person = person || n->inherits("heroes::Hero") || n->inherits("heroes::Monster") ||
-                 n->inherits("board::HeroSlot") || n->inherits("board::HeroTab");
+        person = person || is_a(n, "heroes::Hero") || is_a(n, "heroes::Monster") ||
+                 is_a(n, "board::HeroSlot") || is_a(n, "board::HeroTab");
         if (auto* a = qobject_cast<engine::Area*>(n); a && shown(a) && a->get_collision_layer() != 0)
             areas_.emplace_back(a, person);
+        if (qobject_cast<engine::Control*>(n)) {
+            if (is_a(n, "heroes::Combat") && n != last_combat_) {
+                last_combat_ = n;
+                ++fights_;
+            }
+            if (std::any_of(std::begin(MODAL), std::end(MODAL), [n](const char* k) { return is_a(n, k); }) &&
+                shown(qobject_cast<engine::CanvasItem*>(n)))
+                scope = n;  // the last in tree order is drawn on top
+        }
         for (engine::Node* c : n->get_children()) targets(c, person);
     };
     targets(root(), false);
-    walk(root(), [&](engine::Node* n) {
-        if (!qobject_cast<engine::Control*>(n)) return;
-        if (n->inherits("heroes::Combat") && n != last_combat_) {
-            last_combat_ = n;
-            ++fights_;
-        }
-        if (std::any_of(std::begin(MODAL), std::end(MODAL), [n](const char* k) { return n->inherits(k); }) &&
-            shown(qobject_cast<engine::CanvasItem*>(n)))
-            scope = n;  // the last in tree order is drawn on top
-    });
     const bool in_run = root()->get_node_or_null(QStringLiteral("GameBoard")) != nullptr;
     if (scope->inherits("frontend::GameMenu")) {
         // The shade around the menu puts it away: back to the run.
@@ -407,12 +427,12 @@ std::vector<Action> BotWorld::actions() {
         if (auto* button = qobject_cast<engine::Button*>(n)) {
             if (button->is_disabled()) return;
         } else if (!std::any_of(std::begin(CLICKABLE), std::end(CLICKABLE),
-                                [n](const char* kind) { return n->inherits(kind); })) {
+                                [n](const char* kind) { return is_a(n, kind); })) {
             return;
         }
         if (!SCREEN.contains(b->get_global_rect().center())) return;
         const QPointer<engine::Control> target(b);
-        if (n->inherits("board::StatBox"))
+        if (is_a(n, "board::StatBox"))
             out.push_back({QStringLiteral("double-click %1").arg(describe(b)),
                            [this, target] {
                                if (target) click(target);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -168,4 +169,83 @@ TEST(PictureBlit, WideAndNarrowRunsAgreeBitForBit) {
                     << "opacity " << opacity << " at " << turn.m11() << ", " << turn.m12();
                 EXPECT_NE(wide, target(format));
             }
+}
+
+// A pixel comes out the same whichever way the clip cuts its row: strips from one to eleven pixels
+// wide send the rows' pieces down every path (single pixels, short runs, whole runs with a few left
+// over), and together they must give the very pixels of the uncut draw.
+TEST(PictureBlit, PixelsDoNotDependOnHowTheClipCutsTheRow) {
+    QImage pic(150, 200, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const int a = (x / 9 + y / 13) % 4 == 0 ? 140 : 255;
+            pic.setPixel(x, y, qPremultiply(qRgba((x * 11) % 256, (y * 7) % 256, (x * y) % 256, a)));
+        }
+    QRegion strips;
+    for (int x = 0, w = 1; x < 400; x += w, w = w % 11 + 1)
+        if (w % 2) strips += QRect(x, 0, w, 300);
+    const QRegion rest = QRegion(0, 0, 400, 300) - strips;
+    ASSERT_GT(strips.rectCount(), 20);
+    for (const bool wide : {true, false})
+        for (const double opacity : {1.0, 0.7}) {
+            engine::set_blit_wide_runs(wide);
+            const auto draw = [&](QImage& img, const QRegion* clip) {
+                QPainter p(&img);
+                if (clip) p.setClipRegion(*clip);
+                p.translate(201.3, 148.6);
+                p.rotate(27);
+                p.scale(1.35, 1.35);
+                p.setOpacity(opacity);
+                ASSERT_TRUE(
+                    engine::blit_transformed(p, QRectF(-75, -100, 150, 200), pic, QRectF(pic.rect()), 0));
+            };
+            QImage whole = target(), cut = target();
+            draw(whole, nullptr);
+            draw(cut, &strips);
+            draw(cut, &rest);
+            EXPECT_EQ(cut, whole) << (wide ? "wide" : "narrow") << " runs, opacity " << opacity;
+            EXPECT_NE(whole, target());
+        }
+    engine::set_blit_wide_runs(true);
+}
+
+// The whole-pixel copy gives the painter's own pixels: a soft translucent dot over a varied
+// background, inside a clip of strips, partly off the target too.
+TEST(PictureBlit, WholePixelCopyMatchesThePainter) {
+    QImage dot(23, 17, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < dot.height(); ++y)
+        for (int x = 0; x < dot.width(); ++x) {
+            const int a = std::clamp(300 - (std::abs(x - 11) + std::abs(y - 8)) * 22, 0, 255);
+            dot.setPixel(x, y, qPremultiply(qRgba(250, (x * 37) % 256, 90, a)));
+        }
+    QImage background = target();
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y,
+                                qPremultiply(qRgba(x % 256, (y * 5) % 256, 60, (x + y) % 2 ? 255 : 120)));
+    QRegion strips;
+    for (int x = 0; x < 400; x += 7) strips += QRect(x, 0, 4, 300);
+    const QPoint places[] = {{40, 30}, {-9, 100}, {390, 290}, {200, -5}};
+    for (const bool clipped : {false, true}) {
+        QImage ours = background, qts = background;
+        for (QImage* img : {&ours, &qts}) {
+            engine::set_pixel_blitter_enabled(img == &ours);
+            QPainter p(img);
+            if (clipped) p.setClipRegion(strips);
+            const engine::PixelBlitter blit(p);
+            ASSERT_EQ(blit.usable(), img == &ours);
+            for (const QPoint& at : places)
+                if (blit.usable())
+                    blit.draw(at, dot);
+                else
+                    p.drawImage(at, dot);
+        }
+        engine::set_pixel_blitter_enabled(true);
+        EXPECT_EQ(ours, qts) << (clipped ? "clipped" : "whole");
+        EXPECT_NE(ours, background);
+    }
+    QImage out = target();
+    QPainter p(&out);
+    p.setOpacity(0.5);
+    EXPECT_FALSE(engine::PixelBlitter(p).usable());
 }
