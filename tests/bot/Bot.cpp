@@ -23,7 +23,10 @@ namespace {
 
 constexpr size_t LOG_KEPT = 50;
 constexpr double MAX_IDLE = 60.0;
-constexpr int MAX_RESTARTS = 5;
+constexpr int MAX_RESTARTS = 12;
+// Actions in a row that change nothing of the game before it counts as stalled: several times
+// the longest quiet stretch seen in games that went on.
+constexpr int STALL_LIMIT = 400;
 // A coroutine may wait on its player for a whole level, but not for most of a game; one whose
 // owner has left the game without being freed can only be waiting for nothing.
 constexpr double MAX_WAIT = 1800.0;
@@ -100,6 +103,8 @@ const char* result_name(Result r) {
             return "unfinished";
         case Result::Fault:
             return "fault";
+        case Result::Stalled:
+            return "stalled";
     }
     return "?";
 }
@@ -183,6 +188,10 @@ QStringList Census::check(engine::Node* root) const {
         auto* c = game_card(n);
         // A room that fights its own monster makes that monster for the fight.
         if (!c || known.contains(c) || c->inherits("heroes::Monster")) return;
+        // A copy built to be looked at (a kept room card viewed from its map room) lives in the
+        // view's overlay and is freed when the view closes; it must not outlive it.
+        for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
+            if (p->get_name().startsWith(QLatin1String("CardView"))) return;
         wrong << QStringLiteral("card %1 appeared during the game").arg(describe(c));
     });
     return wrong;
@@ -207,7 +216,7 @@ void BotWorld::TearDown() {
 void BotWorld::note(const QString& what) {
     log_.push_back(what);
     if (log_.size() > LOG_KEPT) log_.pop_front();
-    if (verbose_) fprintf(stderr, "bot: %s\n", qPrintable(what));
+    if (verbose_) fprintf(stderr, "bot: %5d %s\n", step_, qPrintable(what));
 }
 
 bool BotWorld::start_game() {
@@ -254,6 +263,10 @@ bool BotWorld::log_contains(const QString& word) const {
 bool BotWorld::restart() {
     const bool saved = game_ && !log_.empty() && log_.back().contains(QStringLiteral("Save & Quit"));
     saved_titles_ = saved ? census_.titles() : QStringList();
+    if (verbose_ && saved)
+        walk(root(), [this](engine::Node* n) {
+            if (auto* c = game_card(n)) note(QStringLiteral("saved card %1").arg(describe(c)));
+        });
     for (engine::Node* n : std::vector<engine::Node*>(root()->get_children())) n->free();
     global_ = nullptr;
     game_ = nullptr;
@@ -275,18 +288,18 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
                    [this, c] {
                        if (c) click(c);
                    },
-                   click_weight});
+                   click_weight, Gesture::Click, card});
     out.push_back({QStringLiteral("double-click %1").arg(describe(card)),
                    [this, c] {
                        if (c) click(c);
                        if (c) click(c);
                    },
-                   0.5});
+                   0.5, Gesture::DoubleClick, card});
     out.push_back({QStringLiteral("long-press %1").arg(describe(card)),
                    [this, c] {
                        if (c) long_press(c);
                    },
-                   0.3});
+                   0.3, Gesture::LongPress, card});
     engine::Area* area = card->area2D();
     if (!card->draggable || !area || area->get_collision_mask() == 0) return;
     for (const auto& [target, person] : areas_) {
@@ -298,7 +311,7 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
                        [this, c, to] {
                            if (c && to) drag_onto(c, to);
                        },
-                       person ? 6.0 : 2.0});
+                       person ? 6.0 : 2.0, Gesture::Drag, card, owner});
     }
 }
 
@@ -314,7 +327,7 @@ void BotWorld::add_slider_actions(engine::Control* slider, std::vector<Action>& 
                        const QPointF from(r.left() + r.width() * sl->get_ratio(), r.center().y());
                        drag_between(from, QPointF(r.left() + r.width() * to, r.center().y()), 6);
                    },
-                   0.7});
+                   0.7, Gesture::Slider, slider});
 }
 
 // How much a control is worth pressing: what moves a game on comes first, the menu's ways out of
@@ -366,7 +379,8 @@ void BotWorld::start_run_for_hero_selection() {
 
 std::vector<Action> BotWorld::actions() {
     // The menu key is always at hand.
-    std::vector<Action> out{{QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }, 0.3}};
+    std::vector<Action> out{
+        {QStringLiteral("press the menu key"), [this] { key(Qt::Key_Escape); }, 0.3, Gesture::Key}};
     if (root()->get_node_or_null(QStringLiteral("HeroSelect")))
         out.push_back({QStringLiteral("start the run from hero selection"),
                        [this] { start_run_for_hero_selection(); }, 20});
@@ -424,7 +438,7 @@ std::vector<Action> BotWorld::actions() {
                                if (target) click(target);
                                if (target) click(target);
                            },
-                           0.5});
+                           0.5, Gesture::DoubleClick, b});
         const auto* button = qobject_cast<engine::Button*>(n);
         const QString label = button && !button->get_text().isEmpty()
                                   ? QStringLiteral(" \"%1\"").arg(button->get_text())
@@ -433,12 +447,13 @@ std::vector<Action> BotWorld::actions() {
                        [this, target] {
                            if (target) click(target);
                        },
-                       control_weight(b, in_run, scope)});
+                       control_weight(b, in_run, scope), Gesture::Click, b});
     });
     return out;
 }
 
 Action& BotWorld::pick(std::vector<Action>& offered) {
+    strategy_.weigh(offered, global_, restarts_);
     double total = 0;
     for (const Action& a : offered) total += a.weight;
     // 53 bits of the seeded generator: the same pick on every platform.
@@ -522,7 +537,7 @@ QString BotWorld::check_frames() {
 QString BotWorld::summary(uint64_t seed, const Outcome& o) {
     return QStringLiteral(
                "bot: seed %1: %2, level %3, %4 fights, %5 actions, %6 s of game time, %7 restarts, "
-               "longest wait %8 s")
+               "longest wait %8 s, longest stall %9 actions")
         .arg(seed)
         .arg(QLatin1String(result_name(o.result)))
         .arg(o.level)
@@ -530,11 +545,13 @@ QString BotWorld::summary(uint64_t seed, const Outcome& o) {
         .arg(o.steps)
         .arg(o.game_time, 0, 'f', 0)
         .arg(o.restarts)
-        .arg(o.longest_wait, 0, 'f', 0);
+        .arg(o.longest_wait, 0, 'f', 0)
+        .arg(o.longest_stall);
 }
 
 BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_time) {
     if (games_++ > 0) reset_world();
+    step_ = 0;
     verbose_ = verbose(seed);
     // Pictures of every step of the followed seed, for a look at what the bot saw.
     if (verbose_ && !qEnvironmentVariableIsEmpty("BOT_SCREENSHOTS"))
@@ -554,11 +571,14 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             o.result = Result::Victory;
         else if (global_ && (global_->game_over || over()))
             o.result = Result::Defeat;  // the game is over, or every hero is down on the way to it
+        else if (!o.stall.isEmpty())
+            o.result = Result::Stalled;
         else
             o.result = Result::Unfinished;
         return o;
     };
     rng_.seed(seed);
+    strategy_.reset(seed);
     engine::Random::rules().seed(seed);
     engine::Random::cosmetic().seed(seed ^ 0x9e3779b97f4a7c15ull);
     if (!start_game()) {
@@ -572,6 +592,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
     const double start = tree().game_time();
     double idle_since = start;
     for (; out.steps < max_steps && !over(); ++out.steps) {
+        step_ = out.steps;
         if (tree().game_time() - start > max_game_time) {
             out.failure = QStringLiteral("the game did not end within %1 s of game time").arg(max_game_time);
             break;
@@ -587,6 +608,8 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             out.failure = wrong;
             break;
         }
+        // A walk or a card's flight is mostly waited for; now and then something is done on the way.
+        for (int w = 0; w < 40 && strategy_.busy(global_) && rng_() % 10 != 0; ++w) advance(0.25);
         std::vector<Action> offered = actions();
         if (offered.size() <= 1) {
             // A screen that offers nothing for a long while is a game that hangs.
@@ -604,17 +627,24 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
             idle_since = tree().game_time();
             Action& a = pick(offered);
             note(a.what);
+            strategy_.count(a);
             a.act();
             // A player's pause before the next action: mostly a quick one, now and then a couple of
             // seconds, so that animations are met both under way and finished.
             const uint64_t frames = rng_() % 8 == 0 ? rng_() % 120 + 1 : rng_() % 20 + 1;
             advance(double(frames) / 60.0);
-            if (canvas_)
+            if (canvas_ && out.steps >= qEnvironmentVariableIntValue("BOT_SCREENSHOTS_FROM"))
                 screenshot(QStringLiteral("%1/step-%2.png")
                                .arg(qEnvironmentVariable("BOT_SCREENSHOTS"))
                                .arg(out.steps, 5, 10, QLatin1Char('0')));
         }
         if (global_) level_ = std::max(level_, global_->dungeon_level);
+        out.longest_stall = std::max(out.longest_stall, strategy_.note_progress(global_));
+        if (strategy_.stalled() >= STALL_LIMIT) {
+            out.stall = QStringLiteral("nothing changed for %1 actions").arg(STALL_LIMIT);
+            ++out.steps;
+            break;
+        }
         QString wrong = follow_game_scene();
         if (wrong.isEmpty()) wrong = check_invariants();
         if (wrong.isEmpty()) wrong = check_frames();

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bot/Strategy.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasItem.h"
 #include "support/World.h"
@@ -32,10 +33,18 @@ struct Action {
     QString what;  // how the action log names it
     std::function<void()> act;
     double weight = 1;  // how likely the bot picks it against the others offered
+    // What the strategy weighs it by: how it is made, what it acts on, and where a drag drops it.
+    // Valid while the actions of one step are weighed.
+    Gesture gesture = Gesture::Other;
+    engine::Node* subject = nullptr;
+    engine::Node* object = nullptr;
 };
 
 // How a game ended for the summary of a run of seeds.
-enum class Result { Victory, Defeat, Unfinished, Fault };
+// Stalled: nothing the strategy watches changed for STALL_LIMIT actions in a row, however the
+// actions were chosen: a soft lock of the game (or a screen the bot cannot leave), reported with
+// the last actions but not failed, since the game itself reported nothing wrong.
+enum class Result { Victory, Defeat, Unfinished, Fault, Stalled };
 const char* result_name(Result r);
 
 // Frames that have waited the same wait since the bot first saw them, and the longest waits.
@@ -90,6 +99,8 @@ public:
         int restarts = 0;
         double longest_wait = 0;  // game time of the longest single wait of a coroutine
         QString longest_waiter;
+        int longest_stall = 0;  // the most actions in a row that changed nothing the strategy sees
+        QString stall;          // what the game looked like when it stalled (Result::Stalled)
     };
 
     // One whole game from the program's start, with everything chosen from `seed`. A world plays
@@ -98,6 +109,8 @@ public:
     // One line for the summary of a run of seeds.
     static QString summary(uint64_t seed, const Outcome& o);
     const std::deque<QString>& last_actions() const { return log_; }
+    // What the bot acted on over every game this world played.
+    const Coverage& coverage() const { return strategy_.coverage(); }
 
 protected:
     void SetUp() override;
@@ -121,6 +134,7 @@ private:
     void note(const QString& what);
 
     std::mt19937_64 rng_;
+    Strategy strategy_;
     core::Global* global_ = nullptr;
     engine::Node* game_ = nullptr;
     QStringList saved_titles_;  // the cards of the run the program quit with
@@ -139,6 +153,7 @@ private:
     QStringList warnings_;
     QString fault_;  // found between checks, reported by the next
     int errors_seen_ = 0;
+    int step_ = 0;  // of the game being played, for the verbose log
     engine::Log::Sink world_sink_;
 };
 
