@@ -154,7 +154,7 @@ QStringList FrameWatch::check(double now, double max_wait, double max_orphan_wai
 // not the copies a viewer shows.
 static core::Card* game_card(engine::Node* n) {
     auto* c = qobject_cast<core::Card*>(n);
-    if (!c || is_a(c, "board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
+    if (!c || c->is_look_only() || is_a(c, "board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
     return c;
 }
 
