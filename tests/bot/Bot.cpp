@@ -262,7 +262,14 @@ bool BotWorld::log_contains(const QString& word) const {
 // player would, and a save it left can be continued.
 bool BotWorld::restart() {
     const bool saved = game_ && !log_.empty() && log_.back().contains(QStringLiteral("Save & Quit"));
-    saved_titles_ = saved ? census_.titles() : QStringList();
+    // What the save must hold is what the run held at the quit, not the count taken when the game
+    // scene came: slain monsters left since, and a room's own monster may have joined the piles.
+    saved_titles_.clear();
+    if (saved) {
+        Census at_quit;
+        at_quit.take(root());
+        saved_titles_ = at_quit.titles();
+    }
     if (verbose_ && saved)
         walk(root(), [this](engine::Node* n) {
             if (auto* c = game_card(n)) note(QStringLiteral("saved card %1").arg(describe(c)));

@@ -24,12 +24,7 @@ constexpr double MAX_GAME_TIME = 3600.0;
 // Faults the bot has found that wait for their owners' fix: still printed (as "known fault") and
 // counted by the soak, but they do not fail the run, so that a new fault stands out.
 // Each entry is a fragment of a failure's text.
-const std::vector<const char*> KNOWN_FAULTS = {
-    // A continued run does not hold the cards the saved one held: loot lying on a room card that
-    // went to the discard pile with it, monsters of a fight, a card on the drag layer at the quit;
-    // and it gains the Golem with Ruby Eyes.
-    "the continued run lost",
-};
+const std::vector<const char*> KNOWN_FAULTS = {};
 
 int max_steps() {
     const QByteArray v = qgetenv("BOT_MAX_STEPS");
