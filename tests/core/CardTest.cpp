@@ -527,6 +527,43 @@ TEST_F(CardTest, ACardWhoseHolderGoesWhileItIsHeldGoesToTheDiscardPile) {
     EXPECT_FALSE(card->is_dragging);
 }
 
+// A save packs the cards under the game's nodes only: a card held in a drag, or flying back from
+// one, must lie in its holder, at its place, while the run is packed, and go on with its drag after.
+TEST_F(CardTest, ACardOnTheDragLayerIsInItsHolderWhileTheRunIsSaved) {
+    for (const bool flying_back : {false, true}) {
+        SCOPED_TRACE(flying_back);
+        auto* slot = add<engine::CanvasItem>(hand, "Slot0");
+        add<engine::Node>(slot, "Before");
+        TestLoot* loot = loot_card(slot, QPointF(0, 0));
+        add<engine::Node>(slot, "After");
+        loot->on_loot_placed();
+        const QPointer<TestLoot> card(loot);
+        const int index = loot->get_index();
+        hold_drag(Pointer::Mouse, center_of(loot), QPointF(900, 300));
+        if (flying_back) {
+            let_go(Pointer::Mouse, QPointF(900, 300));
+            advance(Card::PLACE_DUR / 2);
+        }
+        ASSERT_TRUE(card && card->is_lifted());
+        engine::Node* layer = card->get_parent();
+        ASSERT_NE(layer, slot);
+        {
+            const Card::AwayForSave away(root());
+            EXPECT_EQ(card->get_parent(), slot);
+            EXPECT_EQ(card->get_index(), index);
+        }
+        EXPECT_EQ(card->get_parent(), layer);
+        EXPECT_TRUE(card->is_lifted());
+        if (!flying_back) let_go(Pointer::Mouse, QPointF(900, 300));
+        advance(Card::PLACE_DUR * 2);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->get_parent(), slot);
+        EXPECT_FALSE(card->is_lifted());
+        slot->free();
+        advance(0.1);
+    }
+}
+
 // ---- Clicks and presses on the real clock, at every animation speed ----
 
 TEST_F(CardTest, ClicksAndLongPressesLastTheSameRealTimeAtEveryAnimationSpeed) {
