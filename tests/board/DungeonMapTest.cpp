@@ -462,18 +462,12 @@ TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptO
     top->title = "Cellar";
     top->type = a->type;
     deck->add_child(top);
-    for (Node* c : {static_cast<Node*>(named), static_cast<Node*>(top)})
-        core::hide_card(c);  // as a deal leaves them
+    for (Node* c : {static_cast<Node*>(named), static_cast<Node*>(top)}) core::hide_card(c);  // as a deal leaves them
     a->room_name = "Ossuary";
     int resolving = 0;
     QObject::connect(panel, &DungeonMap::resolving, panel, [&](Node* r) { resolving += r == named; });
     const auto seen = [&] {
-        return game->game_stats()
-            ->data.value("level")
-            .value(g->dungeon_level)
-            .value("rooms")
-            .to_variant()
-            .toStringList();
+        return game->game_stats()->data.value("level").value(g->dungeon_level).value("rooms").to_variant().toStringList();
     };
     const auto visit = [&] {
         const int before = resolving;
