@@ -582,3 +582,43 @@ TEST_F(DungeonMapWorld, AKeptCardPressedAgainWhileItSpinsBackComesBackToPlay) {
     EXPECT_TRUE(a->explored);
     EXPECT_FALSE(kept->is_visible_in_tree());
 }
+
+// The way out of a room is pressed while its card still flips in (or at once as it lands): the
+// visit must start and hold the board, and its own Leave must bring the map back. A leave that ran
+// beside the flip used to spin the card away unheard, leaving neither map nor card to act on.
+TEST_F(DungeonMapWorld, LeavePressedWhileTheCardFlipsInLeavesTheGameAbleToGoOn) {
+    DungeonMap* panel = start("Map5");
+    MapCard* card = panel->get_map();
+    MapRoomBase* a = nullptr;
+    for (MapRoomBase* r : card->adjacent_rooms(card->entrance()))
+        if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type) && !a) a = r;
+    ASSERT_NE(a, nullptr);
+    auto* room = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance("Global/Rooms/CombatTraining"));
+    ASSERT_NE(room, nullptr);
+    room->type = a->type;
+    game->room_deck(a->type)->add_child(room);
+    core::hide_card(room);
+    a->room_name = room->get_name();
+    a->show_room();
+    advance(0.4);
+    click(a);
+    // Early in the flip and just before it lands.
+    for (const double at : {0.3, 0.9}) {
+        advance(at);
+        ASSERT_EQ(room->visit(), 0) << "the card has landed before the press at " << at;
+        click(room->left_button());
+    }
+    ASSERT_TRUE(run_until([&] {
+        return room->visit() == 1 && room->left_button()->is_visible_in_tree() && !card->is_visible();
+    }));
+    advance(3.0);
+    EXPECT_TRUE(room->is_visible_in_tree());
+    EXPECT_FALSE(room->is_leaving());
+    EXPECT_EQ(room->leaves(), 0);
+    click(room->left_button());
+    ASSERT_TRUE(run_until([&] { return !panel->is_exploring() && card->is_visible(); }));
+    advance(2.0);
+    EXPECT_TRUE(a->explored);
+    EXPECT_EQ(room->get_parent(), game->discard());
+    EXPECT_EQ(room->leaves(), 1);
+}
