@@ -436,6 +436,13 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
     }
     QPointer<MapRoomBase> where(maproom);
     QPointer<DungeonMap> self(this);
+    // A kept card pressed again while it still spins back from its last visit: that leave hides
+    // the card at its end, so it must be over before the card flips in again.
+    if (room->is_leaving()) {
+        const engine::Event left = room->left_event();
+        if (left.is_pending()) co_await engine::try_await(left);
+        if (!self || !room || !where) co_return false;
+    }
     core::Global* g = core::Global::of(this);
     if (drawn) {
         if (room->metaObject()->indexOfSignal("level_done()") >= 0)

@@ -527,3 +527,98 @@ TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptO
     EXPECT_EQ(a->get_persistent(), nullptr);
     EXPECT_EQ(seen().count("Ossuary"), 1);
 }
+
+// A kept card goes back to its map room spinning, while the map already takes presses: pressing its
+// room again then must bring the card back into play, not flip it in only for the old leave to
+// hide it afterwards (no map and no card: the game could not go on).
+TEST_F(DungeonMapWorld, AKeptCardPressedAgainWhileItSpinsBackComesBackToPlay) {
+    DungeonMap* panel = start("Map5");
+    MapCard* card = panel->get_map();
+    MapRoomBase* a = nullptr;
+    for (MapRoomBase* r : card->adjacent_rooms(card->entrance()))
+        if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type) && !a) a = r;
+    ASSERT_NE(a, nullptr);
+    auto* kept = new rooms::Room;
+    kept->set_name("Ossuary");
+    kept->title = "Ossuary";
+    kept->type = a->type;
+    kept->persistent = true;
+    game->room_deck(a->type)->add_child(kept);
+    core::hide_card(kept);
+    a->room_name = "Ossuary";
+    int resolving = 0;
+    QObject::connect(panel, &DungeonMap::resolving, panel, [&](Node* r) { resolving += r == kept; });
+    const auto in_play = [&] {
+        return kept->is_visible_in_tree() && kept->left_button()->is_visible_in_tree() && !card->is_visible();
+    };
+    const auto leave = [&] {
+        click(kept->left_button());
+        return run_until([&] { return !panel->is_exploring() && card->is_visible(); });
+    };
+    a->show_room();
+    advance(0.4);
+    click(a);
+    ASSERT_TRUE(run_until([&] { return resolving == 1 && in_play(); }));
+    // Pressed at once, midway and late in the spin back.
+    for (const double into_spin : {0.0, 0.6, 1.1}) {
+        SCOPED_TRACE(into_spin);
+        const int before = resolving;
+        ASSERT_TRUE(leave());
+        advance(into_spin);
+        ASSERT_TRUE(kept->is_busy) << "the spin back is over before the press";
+        ASSERT_EQ(room_of(heroes[0]), a);
+        // The spinning card covers the gem from the pointer; a key presses it all the same.
+        emit a->pressed();
+        ASSERT_TRUE(run_until([&] { return resolving > before && in_play(); }));
+        // Stays in play: no leave of the visit before comes after it.
+        advance(3.0);
+        EXPECT_TRUE(in_play());
+        EXPECT_FALSE(kept->is_leaving());
+    }
+    // And the game goes on: solved this time, the room is done with.
+    kept->persistent = false;
+    ASSERT_TRUE(leave());
+    advance(2.0);
+    EXPECT_TRUE(a->explored);
+    EXPECT_FALSE(kept->is_visible_in_tree());
+}
+
+// The way out of a room is pressed while its card still flips in (or at once as it lands): the
+// visit must start and hold the board, and its own Leave must bring the map back. A leave that ran
+// beside the flip used to spin the card away unheard, leaving neither map nor card to act on.
+TEST_F(DungeonMapWorld, LeavePressedWhileTheCardFlipsInLeavesTheGameAbleToGoOn) {
+    DungeonMap* panel = start("Map5");
+    MapCard* card = panel->get_map();
+    MapRoomBase* a = nullptr;
+    for (MapRoomBase* r : card->adjacent_rooms(card->entrance()))
+        if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type) && !a) a = r;
+    ASSERT_NE(a, nullptr);
+    auto* room = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance("Global/Rooms/CombatTraining"));
+    ASSERT_NE(room, nullptr);
+    room->type = a->type;
+    game->room_deck(a->type)->add_child(room);
+    core::hide_card(room);
+    a->room_name = room->get_name();
+    a->show_room();
+    advance(0.4);
+    click(a);
+    // Early in the flip and just before it lands.
+    for (const double at : {0.3, 0.9}) {
+        advance(at);
+        ASSERT_EQ(room->visit(), 0) << "the card has landed before the press at " << at;
+        click(room->left_button());
+    }
+    ASSERT_TRUE(run_until([&] {
+        return room->visit() == 1 && room->left_button()->is_visible_in_tree() && !card->is_visible();
+    }));
+    advance(3.0);
+    EXPECT_TRUE(room->is_visible_in_tree());
+    EXPECT_FALSE(room->is_leaving());
+    EXPECT_EQ(room->leaves(), 0);
+    click(room->left_button());
+    ASSERT_TRUE(run_until([&] { return !panel->is_exploring() && card->is_visible(); }));
+    advance(2.0);
+    EXPECT_TRUE(a->explored);
+    EXPECT_EQ(room->get_parent(), game->discard());
+    EXPECT_EQ(room->leaves(), 1);
+}
