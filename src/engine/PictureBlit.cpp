@@ -543,18 +543,7 @@ bool blit_transformed(QPainter& painter, const QRectF& dest, const QImage& pictu
     const double vlo = soft ? part.top() - 1.0 : source.top() - 0.5 - 1e-9;
     const double vhi = soft ? part.bottom() + 1.0 : source.bottom() - 0.5;
 
-    QRegion clip(target->rect());
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty()) clip &= system;
-    if (painter.hasClipping()) {
-        // The clip in device pixels: asked for without the item's turn, which would bend its edges.
-        painter.save();
-        painter.resetTransform();
-        const QRegion own = painter.clipRegion();
-        const QTransform unturned = painter.deviceTransform();
-        painter.restore();
-        clip &= unturned.map(own);
-    }
+    QRegion clip = device_clip(painter, engine, *target);
     const QRect outline = to_device.mapRect(QRectF(source)).toAlignedRect().adjusted(-1, -1, 1, 1);
     clip &= outline;
     if (clip.isEmpty()) return true;
