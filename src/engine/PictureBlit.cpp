@@ -242,7 +242,7 @@ GLOAM_AVX2 inline __m256i mix_across(__m256i pairs, __m256i wx) {
 // Eight samples' source pixels at 16.16 positions `vu`, `vv` (given one texel on in each direction,
 // so that every index is at least zero), mixed and scaled by `op` when FADED.
 template <bool FADED>
-GLOAM_AVX2 [[gnu::always_inline]] inline __m256i sample8(__m256i vu, __m256i vv, const uint32_t* top_row,
+[[gnu::always_inline]] GLOAM_AVX2 inline __m256i sample8(__m256i vu, __m256i vv, const uint32_t* top_row,
                                                          const uint32_t* bottom_row, __m256i row_step,
                                                          __m256i op) {
     const __m256i nibble = _mm256_set1_epi32(15);
