@@ -35,22 +35,32 @@ int copies_in(engine::Node* n, const engine::Node* except) {
     return count;
 }
 
-class MapRoomView : public World {};
+class MapRoomView : public World {
+protected:
+    struct Scene {
+        Map* map;
+        MapRoom* room;  // the room between entrance and exit
+        engine::CanvasItem* panel;  // the map's panel
+        KeptRoom* kept;  // a hidden room card under the panel, not yet kept by the room
+    };
+    Scene three_rooms() {
+        Map* map = map_fixtures::make_map(
+            {{"Entrance", {100, 400}, 0.8, ""}, {"RoomA", {300, 400}, 0.8}, {"Exit", {500, 400}, 1.0, "Black"}},
+            {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
+        root()->add_child(map);
+        auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
+        auto* panel = add<engine::CanvasItem>(root(), "DungeonMap");
+        panel->add_child(kept);
+        kept->hide();
+        return {map, qobject_cast<MapRoom*>(map->get_node("RoomA")), panel, kept};
+    }
+};
 
 }  // namespace
 
 TEST_F(MapRoomView, ARightPressOnARoomWithAKeptCardShowsACopyEnlargedUntilTheViewCloses) {
-    using map_fixtures::make_map;
-    Map* map = make_map(
-        {{"Entrance", {100, 400}, 0.8, ""}, {"RoomA", {300, 400}, 0.8}, {"Exit", {500, 400}, 1.0, "Black"}},
-        {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
-    root()->add_child(map);
-    auto* room = qobject_cast<MapRoom*>(map->get_node("RoomA"));
-    auto* panel = add<engine::CanvasItem>(root(), "DungeonMap");
-    auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
-    panel->add_child(kept);
+    const auto [map, room, panel, kept] = three_rooms();
     kept->set_scale(QPointF(0.28, 0.28));
-    kept->hide();
 
     // Nothing to view while no room card waits here.
     input().mouse_press(center_of(room), Qt::RightButton);
@@ -85,15 +95,7 @@ TEST_F(MapRoomView, HoldingTheLeftButtonOnARoomWithAKeptCardViewsItWhereAClickDo
     engine::AudioServer::get().reset();
     auto* g = new core::Global;
     root()->add_child(g);
-    using map_fixtures::make_map;
-    Map* map = make_map(
-        {{"Entrance", {100, 400}, 0.8, ""}, {"RoomA", {300, 400}, 0.8}, {"Exit", {500, 400}, 1.0, "Black"}},
-        {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
-    root()->add_child(map);
-    auto* room = qobject_cast<MapRoom*>(map->get_node("RoomA"));
-    auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
-    add<engine::CanvasItem>(root(), "DungeonMap")->add_child(kept);
-    kept->hide();
+    const auto [map, room, panel, kept] = three_rooms();
     room->set_persistent(kept);
     // A short click is a press of the room, not a look at its card.
     click(room);
@@ -110,20 +112,10 @@ TEST_F(MapRoomView, HoldingTheLeftButtonOnARoomWithAKeptCardViewsItWhereAClickDo
 // made during the view leaves it out, and a map room that goes mid-view takes it along instead of
 // the copy joining the game.
 TEST_F(MapRoomView, TheViewedCopyNeverLiesWithTheGamesCardsNorOutlivesItsRoom) {
-    using map_fixtures::make_map;
     for (const bool room_goes : {false, true}) {
         SCOPED_TRACE(room_goes);
-        Map* map = make_map({{"Entrance", {100, 400}, 0.8, ""},
-                             {"RoomA", {300, 400}, 0.8},
-                             {"Exit", {500, 400}, 1.0, "Black"}},
-                            {{"Entrance", "RoomA"}, {"RoomA", "Exit"}});
-        root()->add_child(map);
-        auto* room = qobject_cast<MapRoom*>(map->get_node("RoomA"));
-        auto* panel = add<engine::CanvasItem>(root(), "DungeonMap");
-        auto* kept = qobject_cast<KeptRoom*>(engine::SceneRegistry::instance("Test/Board/KeptRoom"));
-        panel->add_child(kept);
+        const auto [map, room, panel, kept] = three_rooms();
         kept->set_scale(QPointF(0.28, 0.28));
-        kept->hide();
         room->set_persistent(kept);
         input().mouse_press(center_of(room), Qt::RightButton);
         input().mouse_release(center_of(room), Qt::RightButton);
