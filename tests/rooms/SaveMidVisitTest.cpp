@@ -14,6 +14,7 @@
 #include "core/LootDeck.h"
 #include "engine/AudioServer.h"
 #include "engine/Button.h"
+#include "engine/Label.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
 #include "heroes/Dice.h"
@@ -310,6 +311,12 @@ TEST_F(SaveMidVisit, TheDevilOffersTheSameCardsAgainAfterContinue) {
                    visible_room()->left_button()->is_visible_in_tree();
         },
         20.0));
+    // The card reads as it did: its title and rules text are on it again.
+    rooms::Room* room = visible_room();
+    EXPECT_EQ(room->title_label()->get_text().toStdString(), "Deal with the Devil");
+    EXPECT_FALSE(room->description_label()->get_text().isEmpty());
+    EXPECT_DOUBLE_EQ(room->title_label()->get_modulate().alphaF(), 1.0);
+    EXPECT_DOUBLE_EQ(room->description_label()->get_modulate().alphaF(), 1.0);
     QStringList again;
     for (Node* c : visible_room()->get_children())
         if (auto* card = qobject_cast<core::Card*>(c); card && card->is_in_group(QStringLiteral("Loot")))
