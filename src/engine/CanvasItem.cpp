@@ -127,15 +127,18 @@ struct CanvasItem::DrawCache {
     }
 };
 
-CanvasItem::CanvasItem() = default;
+CanvasItem::CanvasItem() {
+    set_kind(CANVAS_ITEM, true);
+}
 
 CanvasItem::~CanvasItem() {
     detach_item();
+    set_kind(CANVAS_ITEM, false);
 }
 
 CanvasItem* CanvasItem::parent_item_of(const Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
-        if (auto* c = qobject_cast<CanvasItem*>(p)) return c;
+        if (p->has_kind(CANVAS_ITEM)) return static_cast<CanvasItem*>(p);
     return nullptr;
 }
 
@@ -167,12 +170,14 @@ void CanvasItem::set_pivot_offset(const QPointF& p) {
 void CanvasItem::set_z_index(int z) {
     if (z == z_index_) return;
     z_index_ = z;
+    if (SceneTree* t = get_tree()) t->note_z_change();
     canvas_changed();
 }
 
 void CanvasItem::set_z_as_relative(bool b) {
     if (b == z_relative_) return;
     z_relative_ = b;
+    if (SceneTree* t = get_tree()) t->note_z_change();
     canvas_changed();
 }
 
@@ -586,6 +591,14 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
             painter.drawImage(dest, *img, src_px);
     }
     painter.restore();
+}
+
+Control::Control() {
+    set_kind(CONTROL, true);
+}
+
+Control::~Control() {
+    set_kind(CONTROL, false);
 }
 
 void Control::set_size(const QSizeF& s) {
