@@ -234,12 +234,16 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
     // is the reversed tree order bucketed by z, highest first; a tree holds only a few z levels.
     std::vector<int> levels;
     for (const Item& it : flat)
-        if (std::find(levels.begin(), levels.end(), it.z) == levels.end()) levels.push_back(it.z);
+        if ((levels.empty() || levels.back() != it.z) &&
+            std::find(levels.begin(), levels.end(), it.z) == levels.end())
+            levels.push_back(it.z);
     std::sort(levels.begin(), levels.end(), std::greater<>());
     std::vector<size_t> start(levels.size() + 1, 0);
     std::vector<uint32_t> level_of(flat.size());
+    size_t l = 0;  // neighbours in tree order mostly share a z
     for (size_t i = 0; i < flat.size(); ++i) {
-        const size_t l = size_t(std::find(levels.begin(), levels.end(), flat[i].z) - levels.begin());
+        if (levels[l] != flat[i].z)
+            l = size_t(std::find(levels.begin(), levels.end(), flat[i].z) - levels.begin());
         level_of[i] = uint32_t(l);
         ++start[l + 1];
     }
