@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/AudioPlayer.h"
+#include "engine/CanvasItem.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/SceneTree.h"
@@ -13,6 +14,25 @@ namespace engine {
 namespace {
 // A frame that spans more loops than this (a huge delta) skips the keys of the extra loops.
 constexpr int MAX_WRAPS_PER_FRAME = 4;
+
+// Figures turn and move many items every frame: those two properties of an item are set straight,
+// not through the meta-object's conversions. False: not one of them, write it the general way.
+bool write_transform(QObject* target, int index, const QVariant& v) {
+    static const int rotation = CanvasItem::staticMetaObject.indexOfProperty("rotation_degrees");
+    static const int position = CanvasItem::staticMetaObject.indexOfProperty("position");
+    if (index != rotation && index != position) return false;
+    auto* item = qobject_cast<CanvasItem*>(target);
+    if (!item) return false;
+    if (index == rotation && v.metaType() == QMetaType::fromType<double>()) {
+        item->set_rotation_degrees(v.toDouble());
+        return true;
+    }
+    if (index == position && v.metaType() == QMetaType::fromType<QPointF>()) {
+        item->set_position(v.toPointF());
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 AnimationPlayer::AnimationPlayer() {
@@ -128,9 +148,10 @@ void AnimationPlayer::apply_properties(double time) {
         QObject* target = targets_[size_t(i)];
         if (t.type != Animation::TrackType::Property || !target || t.keys.empty()) continue;
         const int index = size_t(i) < property_index_.size() ? property_index_[size_t(i)] : -1;
-        if (index >= 0)
-            target->metaObject()->property(index).write(target, a->value_at(i, time));
-        else
+        if (index >= 0) {
+            const QVariant v = a->value_at(i, time);
+            if (!write_transform(target, index, v)) target->metaObject()->property(index).write(target, v);
+        } else
             target->setProperty(t.property.constData(), a->value_at(i, time));
     }
 }

@@ -61,11 +61,13 @@ bool in_front(const Area* a, const Area* b) {
 }  // namespace
 
 Area::Area() {
+    set_kind(AREA, true);
     connect(this, &Node::tree_entered, this, &Area::entered);
     connect(this, &Node::tree_exiting, this, &Area::exiting);
 }
 
 Area::~Area() {
+    set_kind(AREA, false);
     if (registered_) std::erase(registry()[registered_], this);
 }
 

@@ -127,52 +127,86 @@ struct CanvasItem::DrawCache {
     }
 };
 
-CanvasItem::CanvasItem() = default;
+namespace {
+
+// Set while an item syncs after a change of its own transform, which leaves the tint it inherits
+// as it was: the walk up its ancestors for the tint is skipped. Animated figures move many items a
+// frame.
+bool transform_only_sync = false;
+
+struct TransformOnlySync {
+    const bool outer = transform_only_sync;
+    TransformOnlySync() { transform_only_sync = true; }
+    ~TransformOnlySync() { transform_only_sync = outer; }
+    TransformOnlySync(const TransformOnlySync&) = delete;
+    TransformOnlySync& operator=(const TransformOnlySync&) = delete;
+};
+
+}  // namespace
+
+CanvasItem::CanvasItem() {
+    set_kind(CANVAS_ITEM, true);
+}
 
 CanvasItem::~CanvasItem() {
     detach_item();
+    set_kind(CANVAS_ITEM, false);
 }
 
 CanvasItem* CanvasItem::parent_item_of(const Node* n) {
     for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
-        if (auto* c = qobject_cast<CanvasItem*>(p)) return c;
+        if (p->has_kind(CANVAS_ITEM)) return static_cast<CanvasItem*>(p);
     return nullptr;
 }
 
 void CanvasItem::set_position(const QPointF& p) {
     if (p == position_) return;
     position_ = p;
-    canvas_changed();
+    {
+        const TransformOnlySync only;
+        canvas_changed();
+    }
     emit item_rect_changed();
 }
 
 void CanvasItem::set_rotation_degrees(double deg) {
     if (deg == rotation_ || !std::isfinite(deg)) return;
     rotation_ = deg;
-    canvas_changed();
+    {
+        const TransformOnlySync only;
+        canvas_changed();
+    }
 }
 
 void CanvasItem::set_scale(const QPointF& s) {
     if (s == scale_) return;
     scale_ = s;
-    canvas_changed();
+    {
+        const TransformOnlySync only;
+        canvas_changed();
+    }
 }
 
 void CanvasItem::set_pivot_offset(const QPointF& p) {
     if (p == pivot_) return;
     pivot_ = p;
-    canvas_changed();
+    {
+        const TransformOnlySync only;
+        canvas_changed();
+    }
 }
 
 void CanvasItem::set_z_index(int z) {
     if (z == z_index_) return;
     z_index_ = z;
+    if (SceneTree* t = get_tree()) t->note_z_change();
     canvas_changed();
 }
 
 void CanvasItem::set_z_as_relative(bool b) {
     if (b == z_relative_) return;
     z_relative_ = b;
+    if (SceneTree* t = get_tree()) t->note_z_change();
     canvas_changed();
 }
 
@@ -352,6 +386,7 @@ void CanvasItem::sync_item() {
     item_->setVisible(visible_);
     item_->setOpacity(std::clamp(modulate_.alphaF(), 0.0f, 1.0f));
     item_->setZValue(double(z_index_) * Z_SPAN + rank_);
+    if (transform_only_sync) return;
     const QColor tint = get_global_modulate();
     if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() ||
         tint.greenF() != last_tint_.greenF() || tint.blueF() != last_tint_.blueF()) {
@@ -586,6 +621,14 @@ void CanvasItem::draw_picture(QPainter& painter, const Picture& picture, const Q
             painter.drawImage(dest, *img, src_px);
     }
     painter.restore();
+}
+
+Control::Control() {
+    set_kind(CONTROL, true);
+}
+
+Control::~Control() {
+    set_kind(CONTROL, false);
 }
 
 void Control::set_size(const QSizeF& s) {

@@ -190,6 +190,8 @@ class Control : public CanvasItem {
 public:
     enum class MouseFilter { Stop, Pass, Ignore };
 
+    Control();
+    ~Control() override;
     QSizeF get_size() const { return size_; }
     QRectF draw_bounds() const override { return QRectF(QPointF(), size_); }
     void set_size(const QSizeF& s);

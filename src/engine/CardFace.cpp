@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QTextLayout>
 #include <cmath>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "engine/Picture.h"
@@ -75,11 +76,25 @@ QFont numbers() {
     return f;
 }
 
-QPainterPath text_path(const QFont& font, double px, double x, double baseline, const QString& text) {
+// Glyph outlines at the reference size, kept by font and text: turning text into outlines is the
+// dearest step of a face, and titles, numbers and rules lines repeat across cards and fitting tries.
+QPainterPath reference_path(const QFont& font, const QString& text) {
+    static std::mutex mutex;
+    static QHash<QString, QPainterPath> paths;
+    const QString key =
+        QStringLiteral("%1|%2|%3\n").arg(font.key()).arg(int(font.hintingPreference())).arg(font.kerning()) +
+        text;
+    const std::lock_guard lock(mutex);
+    if (auto it = paths.constFind(key); it != paths.constEnd()) return it.value();
     QPainterPath path;
     path.addText(0, 0, font, text);
+    paths.insert(key, path);
+    return path;
+}
+
+QPainterPath text_path(const QFont& font, double px, double x, double baseline, const QString& text) {
     const double k = px / REF_PX;
-    return QTransform(k, 0, 0, k, x, baseline).map(path);
+    return QTransform(k, 0, 0, k, x, baseline).map(reference_path(font, text));
 }
 
 // Fits one line of text into `slot`: the largest size whose glyphs and outline fit, centred on the
@@ -120,11 +135,22 @@ CardFace::TextBlock fit_line(const QString& text, const QRectF& slot, double max
     }
 }
 
+// Lines are measured while a size is being fitted; outlines are made only for the one kept.
 struct Wrapped {
-    QPainterPath path;  // lines centred on x = 0, the first line's top at y = 0
+    struct Line {
+        QString text;
+        double x = 0, baseline = 0;
+    };
+    std::vector<Line> parts;  // centred on x = 0, the first line's top at y = 0
     int lines = 0;
     double height = 0;
     bool fits = true;  // no word is wider than the width
+
+    QPainterPath path(const QFont& font, double px) const {
+        QPainterPath p;
+        for (const Line& l : parts) p.addPath(text_path(font, px, l.x, l.baseline, l.text));
+        return p;
+    }
 };
 
 Wrapped wrap(const QString& text, const QFont& font, double px, double width) {
@@ -141,8 +167,7 @@ Wrapped wrap(const QString& text, const QFont& font, double px, double width) {
             line.setLineWidth(width / k);
             if (line.naturalTextWidth() * k > width + 0.5) w.fits = false;
             const QString part = para.mid(line.textStart(), line.textLength()).trimmed();
-            w.path.addPath(
-                text_path(font, px, -fm.horizontalAdvance(part) * k / 2, y + fm.ascent() * k, part));
+            w.parts.push_back({part, -fm.horizontalAdvance(part) * k / 2, y + fm.ascent() * k});
             y += fm.lineSpacing() * k;
             ++w.lines;
         }
@@ -173,7 +198,7 @@ CardFace::TextBlock fit_rules(const QString& text, const QRectF& slot, double ma
                 w = std::move(n);
             }
         }
-        QPainterPath path = w.path;
+        QPainterPath path = w.path(font, px);
         path.translate(slot.center().x(), slot.center().y() - w.height / 2);
         // The smallest size still too big is narrowed and flattened into the slot rather than cut.
         QRectF ink = path.boundingRect().adjusted(-outline / 2, -outline / 2, outline / 2, outline / 2);
@@ -223,11 +248,37 @@ struct CardFace::Layout {
     std::shared_ptr<QSvgRenderer> frame;
     QSizeF size = DEFAULT_SIZE;
     QHash<QString, QRectF> slot_rects;
-    TextBlock title, rules;
-    std::array<TextBlock, STAT_COUNT> stats;
     std::array<std::shared_ptr<Picture>, STAT_COUNT> badges;
     std::shared_ptr<Picture> art, icon;
+    // The text is fitted on first look (a face drawn or measured): many faces are made and never shown.
+    Description description;
+    std::once_flag text_once;
+    TextBlock title, rules;
+    std::array<TextBlock, STAT_COUNT> stats;
+
+    QRectF slot(const char* id) const { return slot_rects.value(QLatin1String(id)); }
+    void lay_out_text();
+    const Layout& with_text() {
+        std::call_once(text_once, [this] { lay_out_text(); });
+        return *this;
+    }
 };
+
+void CardFace::Layout::lay_out_text() {
+    title = fit_line(description.title, slot("slot_title"), 0.82, 0.07, false);
+    // Start at three lines to the slot (large enough to read at the board's scale) and shrink from there.
+    const QRectF rules_slot = slot("slot_rules");
+    rules = fit_rules(description.rules, rules_slot.adjusted(6, 4, -6, -4), rules_slot.height() / 3.6);
+    for (int i = 0; i < STAT_COUNT; ++i) {
+        const auto& value = description.stats[size_t(i)];
+        const QRectF r = slot(slot_name(Stat(i)));
+        if (!value || r.isEmpty()) continue;
+        // The number sits in the badge's inner disc.
+        const QRectF inner(r.center() - QPointF(r.width() * 0.33, r.height() * 0.28),
+                           QSizeF(r.width() * 0.66, r.height() * 0.56));
+        stats[size_t(i)] = fit_line(QString::number(*value), inner, 0.95, 0.16, true);
+    }
+}
 
 const char* CardFace::slot_name(Stat s) {
     switch (s) {
@@ -252,32 +303,31 @@ CardFace::CardFace(Description d) : description_(std::move(d)), layout_(std::mak
     Layout& l = *layout_;
     l.frame = svg(description_.frame);
     if (l.frame) {
-        const QRectF box = l.frame->viewBoxF();
-        l.size = box.isEmpty() ? QSizeF(l.frame->defaultSize()) : box.size();
-        for (const char* id : {"slot_title", "slot_icon", "slot_art", "slot_rules", "slot_health",
-                               "slot_armour", "slot_damage", "slot_value"}) {
-            const QRectF r = element_rect(*l.frame, QLatin1String(id), l.size);
-            if (!r.isEmpty()) l.slot_rects.insert(QLatin1String(id), r);
+        // Slots are looked up once per frame: every card of a kind shares it.
+        static QHash<const QSvgRenderer*, std::pair<QSizeF, QHash<QString, QRectF>>> frame_slots;
+        auto it = frame_slots.find(l.frame.get());
+        if (it == frame_slots.end()) {
+            const QRectF box = l.frame->viewBoxF();
+            const QSizeF size = box.isEmpty() ? QSizeF(l.frame->defaultSize()) : box.size();
+            QHash<QString, QRectF> rects;
+            for (const char* id : {"slot_title", "slot_icon", "slot_art", "slot_rules", "slot_health",
+                                   "slot_armour", "slot_damage", "slot_value"}) {
+                const QRectF r = element_rect(*l.frame, QLatin1String(id), size);
+                if (!r.isEmpty()) rects.insert(QLatin1String(id), r);
+            }
+            it = frame_slots.insert(l.frame.get(), {size, rects});
         }
+        l.size = it->first;
+        l.slot_rects = it->second;
     } else {
         l.slot_rects.insert(QStringLiteral("slot_title"), DEFAULT_TITLE);
         l.slot_rects.insert(QStringLiteral("slot_art"), DEFAULT_ART);
         l.slot_rects.insert(QStringLiteral("slot_rules"), DEFAULT_RULES);
     }
-    l.title = fit_line(description_.title, slot(QStringLiteral("slot_title")), 0.82, 0.07, false);
-    // Start at three lines to the slot (large enough to read at the board's scale) and shrink from there.
-    const QRectF rules_slot = slot(QStringLiteral("slot_rules"));
-    l.rules = fit_rules(description_.rules, rules_slot.adjusted(6, 4, -6, -4), rules_slot.height() / 3.6);
-    for (int i = 0; i < STAT_COUNT; ++i) {
-        const auto& value = description_.stats[size_t(i)];
-        const QRectF r = slot(QLatin1String(slot_name(Stat(i))));
-        if (!value || r.isEmpty()) continue;
-        l.badges[size_t(i)] = Picture::load(badge_path(Stat(i)));
-        // The number sits in the badge's inner disc.
-        const QRectF inner(r.center() - QPointF(r.width() * 0.33, r.height() * 0.28),
-                           QSizeF(r.width() * 0.66, r.height() * 0.56));
-        l.stats[size_t(i)] = fit_line(QString::number(*value), inner, 0.95, 0.16, true);
-    }
+    for (int i = 0; i < STAT_COUNT; ++i)
+        if (description_.stats[size_t(i)] && !slot(QLatin1String(slot_name(Stat(i)))).isEmpty())
+            l.badges[size_t(i)] = Picture::load(badge_path(Stat(i)));
+    l.description = description_;
     if (!description_.art.isEmpty()) l.art = Picture::load(description_.art);
     if (!description_.icon.isEmpty()) l.icon = Picture::load(description_.icon);
 }
@@ -288,13 +338,13 @@ QSizeF CardFace::size() const {
     return layout_->size;
 }
 const CardFace::TextBlock& CardFace::title() const {
-    return layout_->title;
+    return layout_->with_text().title;
 }
 const CardFace::TextBlock& CardFace::rules() const {
-    return layout_->rules;
+    return layout_->with_text().rules;
 }
 const CardFace::TextBlock& CardFace::stat(Stat s) const {
-    return layout_->stats[size_t(s)];
+    return layout_->with_text().stats[size_t(s)];
 }
 QRectF CardFace::slot(const QString& id) const {
     return layout_->slot_rects.value(id);
@@ -302,10 +352,11 @@ QRectF CardFace::slot(const QString& id) const {
 
 std::shared_ptr<Picture> CardFace::picture() const {
     if (picture_) return picture_;
-    std::shared_ptr<const Layout> l = layout_;
+    std::shared_ptr<Layout> layout = layout_;
     picture_ = Picture::from_painter(
-        l->size,
-        [l](QPainter& p) {
+        layout->size,
+        [layout](QPainter& p) {
+            const Layout* l = &layout->with_text();
             const QRectF all(QPointF(), l->size);
             if (l->frame) {
                 l->frame->render(&p, all);
@@ -339,7 +390,17 @@ std::shared_ptr<Picture> CardFace::picture() const {
 }
 
 std::shared_ptr<Picture> CardFace::make(const Description& description) {
-    return CardFace(description).picture();
+    // Cards that look the same share one face while any of them lives, and so its rendered levels.
+    static QHash<QString, std::weak_ptr<Picture>> faces;
+    QStringList parts{description.frame, description.title, description.art, description.icon,
+                      description.rules};
+    for (const auto& stat : description.stats) parts << (stat ? QString::number(*stat) : QString());
+    const QString key = parts.join(QChar(0x1f));
+    if (auto it = faces.find(key); it != faces.end())
+        if (std::shared_ptr<Picture> shared = it->lock()) return shared;
+    std::shared_ptr<Picture> p = CardFace(description).picture();
+    faces.insert(key, p);
+    return p;
 }
 
 }  // namespace engine

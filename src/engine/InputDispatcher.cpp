@@ -185,28 +185,17 @@ void InputDispatcher::check_long_press() {
     deliver(e, target_.data());
 }
 
-// What a node is to the gui pass, by its class: a class is looked up once, not walked per node.
+// What a node is to the gui pass.
 InputDispatcher::Kind InputDispatcher::kind_of(const Node* n) const {
-    const QMetaObject* mo = n->metaObject();
-    auto it = kinds_.find(mo);
-    if (it != kinds_.end()) return it->second;
-    Kind k = Kind::Plain;
-    if (mo->inherits(&Control::staticMetaObject))
-        k = Kind::Control;
-    else if (mo->inherits(&Area::staticMetaObject))
-        k = Kind::Area;
-    else if (mo->inherits(&CanvasItem::staticMetaObject))
-        k = Kind::CanvasItem;
-    kinds_.emplace(mo, k);
-    return k;
+    if (n->has_kind(Node::CONTROL)) return Kind::Control;
+    if (n->has_kind(Node::AREA)) return Kind::Area;
+    if (n->has_kind(Node::CANVAS_ITEM)) return Kind::CanvasItem;
+    return Kind::Plain;
 }
 
 bool InputDispatcher::order_current() const {
-    if (!order_ || order_->root != tree_->root() || order_->structure_version != tree_->structure_version())
-        return false;
-    for (const Order::ZSource& z : order_->z_sources)
-        if (z.item->get_z_index() != z.z || z.item->is_z_relative() != z.relative) return false;
-    return true;
+    return order_ && order_->root == tree_->root() &&
+           order_->structure_version == tree_->structure_version() && order_->z_version == tree_->z_version();
 }
 
 InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
@@ -215,6 +204,7 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
     auto order = std::make_shared<Order>();
     order->root = tree_->root();
     order->structure_version = tree_->structure_version();
+    order->z_version = tree_->z_version();
     // Tree order with each node's effective z; casts once per node, the order is kept.
     struct Item {
         Node* n;
@@ -222,6 +212,8 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
         int z;
     };
     std::vector<Item> flat;
+    // The tree is about as large as last time: grow once, not by doubling through it.
+    if (order_) flat.reserve(order_->entries.size() + 64);
     const auto canvas_item = [this](Node* n) {
         return kind_of(n) == Kind::Plain ? nullptr : static_cast<CanvasItem*>(n);
     };
@@ -234,22 +226,34 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
         for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
             int z = it.z;
             CanvasItem* c = canvas_item(*k);
-            if (c) {
-                z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
-                order->z_sources.push_back({c, c->get_z_index(), c->is_z_relative()});
-            }
+            if (c) z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
             stack.push_back(Item{*k, c, z});
         }
     }
-    // Tree order is drawing order within a z level: the last drawn is the front-most. Sorting
-    // (z, place) pairs is a stable sort on z of the reversed tree order.
-    std::vector<std::pair<int, int>> keys(flat.size());
-    for (size_t i = 0; i < flat.size(); ++i) keys[i] = {-flat[i].z, -int(i)};
-    std::sort(keys.begin(), keys.end());
+    // Tree order is drawing order within a z level: the last drawn is the front-most. So the order
+    // is the reversed tree order bucketed by z, highest first; a tree holds only a few z levels.
+    std::vector<int> levels;
+    for (const Item& it : flat)
+        if ((levels.empty() || levels.back() != it.z) &&
+            std::find(levels.begin(), levels.end(), it.z) == levels.end())
+            levels.push_back(it.z);
+    std::sort(levels.begin(), levels.end(), std::greater<>());
+    std::vector<size_t> start(levels.size() + 1, 0);
+    std::vector<uint32_t> level_of(flat.size());
+    size_t l = 0;  // neighbours in tree order mostly share a z
+    for (size_t i = 0; i < flat.size(); ++i) {
+        if (levels[l] != flat[i].z)
+            l = size_t(std::find(levels.begin(), levels.end(), flat[i].z) - levels.begin());
+        level_of[i] = uint32_t(l);
+        ++start[l + 1];
+    }
+    for (size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
+    std::vector<size_t> sorted(flat.size());
+    for (size_t i = flat.size(); i-- > 0;) sorted[start[level_of[i]]++] = i;
     std::vector<Entry>& out = order->entries;
     out.reserve(flat.size());
-    for (const auto& [neg_z, neg_i] : keys) {
-        const Item& it = flat[size_t(-neg_i)];
+    for (const size_t index : sorted) {
+        const Item& it = flat[index];
         Entry en{it.n, it.z};
         switch (kind_of(it.n)) {
             case Kind::Control:

@@ -115,14 +115,8 @@ private:
     struct Order {
         const Node* root = nullptr;
         int64_t structure_version = -1;
+        int64_t z_version = -1;
         std::vector<Entry> entries;
-        // Every canvas item of the tree with the z it had, to see a z change.
-        struct ZSource {
-            const CanvasItem* item;
-            int z;
-            bool relative;
-        };
-        std::vector<ZSource> z_sources;
     };
     using OrderPtr = std::shared_ptr<const Order>;
     enum class Kind : uint8_t { Plain, CanvasItem, Control, Area };
@@ -163,7 +157,6 @@ private:
     int cursor_shape_ = Qt::ArrowCursor;
     QMetaObject::Connection frame_hook_;
     mutable OrderPtr order_;
-    mutable std::unordered_map<const QMetaObject*, Kind> kinds_;
 };
 
 }  // namespace engine

@@ -107,7 +107,15 @@ public:
     virtual void _input(InputEvent&) {}
     virtual void _unhandled_input(InputEvent&) {}
 
+    // What the node is to the engine's walks over the whole tree (input order, item parents): a tag
+    // set by the constructors of those kinds, read where a meta-object cast per node costs too much.
+    enum KindBit : uint8_t { CANVAS_ITEM = 1, CONTROL = 2, AREA = 4 };
+    bool has_kind(KindBit k) const { return (kind_bits_ & k) != 0; }
+
 protected:
+    void set_kind(KindBit k, bool on) {
+        kind_bits_ = on ? uint8_t(kind_bits_ | k) : uint8_t(kind_bits_ & ~k);
+    }
     virtual void _enter_tree() {}
     virtual void _ready() {}
     virtual void _exit_tree() {}
@@ -146,6 +154,7 @@ private:
     bool ready_ = false;
     bool processing_ = false;
     bool queued_free_ = false;
+    uint8_t kind_bits_ = 0;
     int index_ = -1;  // position among the parent's children
     QHash<QString, Node*> by_name_;
     QHash<QString, int> next_suffix_;

@@ -1,11 +1,15 @@
 #include "engine/Picture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <cmath>
+#include <mutex>
 
 #include "engine/Log.h"
 
@@ -19,6 +23,54 @@ QHash<QString, std::shared_ptr<Picture>>& shared_pictures() {
     static QHash<QString, std::shared_ptr<Picture>> pictures;
     return pictures;
 }
+
+// The size an SVG file's root element gives by a plain view box alone (no width or height to
+// convert from units); empty when it says anything else, and the file is then parsed whole.
+QSizeF svg_view_box_size(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd() && !xml.isStartElement()) xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("svg")) return {};
+    const QXmlStreamAttributes attrs = xml.attributes();
+    const auto plain_number = [&](QLatin1String name, double want) {
+        if (!attrs.hasAttribute(name)) return true;
+        bool ok = false;
+        const double v = attrs.value(name).toDouble(&ok);
+        return ok && v == want;
+    };
+    const QStringList box = attrs.value(QLatin1String("viewBox"))
+                                .toString()
+                                .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    if (box.size() != 4) return {};
+    bool ok_w = false, ok_h = false;
+    const double w = box[2].toDouble(&ok_w), h = box[3].toDouble(&ok_h);
+    if (!ok_w || !ok_h || !(w > 0) || !(h > 0)) return {};
+    // A width and height equal to the box's say nothing more; any other figure or unit might.
+    if (!plain_number(QLatin1String("width"), w) || !plain_number(QLatin1String("height"), h)) return {};
+    return QSizeF(w, h);
+}
+
+// A renderer made on first use; a file that turns out broken is logged then and draws nothing.
+class LazySvg {
+public:
+    explicit LazySvg(QString file) : file_(std::move(file)) {}
+    QSvgRenderer* renderer() {
+        std::call_once(once_, [this] {
+            auto r = std::make_unique<QSvgRenderer>(file_);
+            if (r->isValid())
+                renderer_ = std::move(r);
+            else
+                Log::error(QStringLiteral("Can't load the picture '%1'").arg(file_));
+        });
+        return renderer_.get();
+    }
+
+private:
+    QString file_;
+    std::once_flag once_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+};
 
 }  // namespace
 
@@ -40,6 +92,18 @@ std::shared_ptr<Picture> Picture::load(const QString& path) {
     p->name_ = path;
     const QString file = resolve_path(path);
     if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        // Most art is loaded for its size long before it is drawn, if ever: a plain view box gives
+        // the size, and the file is parsed on the first render.
+        if (const QSizeF box = svg_view_box_size(file); !box.isEmpty()) {
+            auto lazy = std::make_shared<LazySvg>(file);
+            p->kind_ = Kind::Painted;
+            p->size_ = box;
+            p->paint_ = [lazy, box](QPainter& painter) {
+                if (QSvgRenderer* r = lazy->renderer()) r->render(&painter, QRectF(QPointF(), box));
+            };
+            shared.insert(path, p);
+            return p;
+        }
         auto svg = std::make_unique<QSvgRenderer>(file);
         if (svg->isValid() && !svg->defaultSize().isEmpty()) {
             p->kind_ = Kind::Svg;

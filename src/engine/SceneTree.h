@@ -80,6 +80,9 @@ public:
     void doom(const std::shared_ptr<FrameCtl>& ctl);
     void queue_delete(Node* node);
     int64_t structure_version() const { return structure_version_; }
+    // Counts changes of any z index in the tree, for orders kept between them.
+    int64_t z_version() const { return z_version_; }
+    void note_z_change() { ++z_version_; }
 
 signals:
     void process_frame();  // after game processing, before drawing
@@ -127,6 +130,7 @@ private:
     bool flushing_ = false;
     bool in_step_ = false;
     int64_t structure_version_ = 0;
+    int64_t z_version_ = 0;
     uint64_t seq_ = 0;
 
     std::deque<Deferred> queue_;
