@@ -39,8 +39,17 @@ DeleteWatch::~DeleteWatch() {
 }
 
 bool DeleteWatch::deleted(const Node* n) const {
-    if (t_deleted.size() == start_) return false;
-    return std::find(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end(), n) != t_deleted.end();
+    const size_t end = t_deleted.size();
+    if (end == start_) return false;
+    constexpr size_t FEW = 16;
+    if (end - start_ <= FEW)
+        return std::find(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end(), n) != t_deleted.end();
+    if (sorted_end_ != end) {
+        sorted_.assign(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end());
+        std::sort(sorted_.begin(), sorted_.end());
+        sorted_end_ = end;
+    }
+    return std::binary_search(sorted_.begin(), sorted_.end(), n);
 }
 
 Node::Node() = default;

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/Global.h"
 #include "engine/Animation.h"
@@ -57,62 +59,85 @@ BonePose bone_pose(const QJsonValue& v) {
     return {v.toDouble(), {}};
 }
 
-// Builds the bones of a rig under `root`; returns each bone's path from root and rest position.
+// A bone of a rig as its file gives it, checked once; its path from the rig root and rest position
+// feed the animation tracks.
+struct BoneSpec {
+    QString name;
+    QString parent;
+    QString path;
+    QPointF at;
+    bool behind = false;
+    QString art;
+    QPointF offset;
+    double shade = 1.0;
+};
+
 struct BuiltBone {
     QString path;
     QPointF rest;
 };
 
-QHash<QString, BuiltBone> build_bones(engine::CanvasItem* root, const QJsonArray& bones,
-                                      const QString& file) {
-    QHash<QString, BuiltBone> built;
-    QHash<QString, engine::CanvasItem*> nodes;
+// The valid bones of a table, in order; a bad bone is reported and left out.
+std::vector<BoneSpec> read_bones(const QJsonArray& bones, const QString& file,
+                                 QHash<QString, BuiltBone>* built) {
+    std::vector<BoneSpec> specs;
     for (const QJsonValue& bv : bones) {
         const QJsonObject b = bv.toObject();
-        const QString name = b.value(QStringLiteral("name")).toString();
-        const QString parent_name = b.value(QStringLiteral("parent")).toString();
-        if (name.isEmpty() || nodes.contains(name)) {
+        BoneSpec spec;
+        spec.name = b.value(QStringLiteral("name")).toString();
+        spec.parent = b.value(QStringLiteral("parent")).toString();
+        if (spec.name.isEmpty() || built->contains(spec.name)) {
             engine::Log::error(
-                QStringLiteral("%1: a bone without a name or named twice (\"%2\")").arg(file, name));
+                QStringLiteral("%1: a bone without a name or named twice (\"%2\")").arg(file, spec.name));
             continue;
         }
-        engine::CanvasItem* parent = parent_name.isEmpty() ? root : nodes.value(parent_name);
-        if (!parent) {
+        if (!spec.parent.isEmpty() && !built->contains(spec.parent)) {
             engine::Log::error(QStringLiteral("%1: bone \"%2\" names parent \"%3\" before it exists")
-                                   .arg(file, name, parent_name));
+                                   .arg(file, spec.name, spec.parent));
             continue;
         }
+        spec.at = point_of(b.value(QStringLiteral("at")));
+        spec.behind = b.value(QStringLiteral("behind")).toBool();
+        spec.art = b.value(QStringLiteral("art")).toString();
+        spec.offset = point_of(b.value(QStringLiteral("offset")));
+        spec.shade = b.value(QStringLiteral("shade")).toDouble(1.0);
+        const QString ppath =
+            spec.parent.isEmpty() ? QString() : built->value(spec.parent).path + QLatin1Char('/');
+        spec.path = ppath + spec.name;
+        built->insert(spec.name, {spec.path, spec.at});
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+void build_bones(engine::CanvasItem* root, const std::vector<BoneSpec>& specs) {
+    QHash<QString, engine::CanvasItem*> nodes;
+    for (const BoneSpec& b : specs) {
+        engine::CanvasItem* parent = b.parent.isEmpty() ? root : nodes.value(b.parent);
         auto* bone = new engine::CanvasItem;
-        bone->set_name(name);
-        const QPointF at = point_of(b.value(QStringLiteral("at")));
-        bone->set_position(at);
+        bone->set_name(b.name);
+        bone->set_position(b.at);
         // A bone drawn under its parent's part goes just before that part among the siblings.
         parent->add_child(bone);
-        if (b.value(QStringLiteral("behind")).toBool())
+        if (b.behind)
             if (engine::Node* art = parent->get_node_or_null(ART)) parent->move_child(bone, art->get_index());
-        const QString art_path = b.value(QStringLiteral("art")).toString();
-        if (!art_path.isEmpty()) {
+        if (!b.art.isEmpty()) {
             auto* art = new engine::Sprite;
             art->set_name(ART);
             art->set_centered(false);
-            art->set_texture_path(art_path);
-            art->set_offset(point_of(b.value(QStringLiteral("offset"))));
-            const double shade = b.value(QStringLiteral("shade")).toDouble(1.0);
-            if (shade < 1.0)
-                art->set_self_modulate(QColor::fromRgbF(float(shade), float(shade), float(shade)));
+            art->set_texture_path(b.art);
+            art->set_offset(b.offset);
+            if (b.shade < 1.0)
+                art->set_self_modulate(QColor::fromRgbF(float(b.shade), float(b.shade), float(b.shade)));
             bone->add_child(art);
         }
-        nodes.insert(name, bone);
-        const QString ppath =
-            parent_name.isEmpty() ? QString() : built.value(parent_name).path + QLatin1Char('/');
-        built.insert(name, {ppath + name, at});
+        nodes.insert(b.name, bone);
     }
-    return built;
 }
 
 // The animations of a table: pose keys become eased rotation tracks (and a position track for a
 // bone whose pose moves it); calls go on one method track on the figure.
-void build_animations(engine::AnimationPlayer* player, const QJsonObject& table, const QJsonObject& poses,
+void build_animations(std::vector<engine::Animation>* out, const QJsonObject& table, const QJsonObject& poses,
                       const QHash<QString, BuiltBone>& bones, const QString& prefix, const QString& caller,
                       const QString& file) {
     for (auto it = table.begin(); it != table.end(); ++it) {
@@ -172,8 +197,47 @@ void build_animations(engine::AnimationPlayer* player, const QJsonObject& table,
                               c.at(2).toArray().toVariantList());
             }
         }
-        player->add_animation(anim);
+        out->push_back(std::move(anim));
     }
+}
+
+// A figure file read once: its bones and built animations, shared by every figure that wears it.
+// Each hero, double and panel figure sets one, and building the eased tracks anew each time costs
+// more than the rest of a figure together.
+struct Rig {
+    QByteArray bytes;
+    std::vector<BoneSpec> bones, skeleton;
+    std::vector<engine::Animation> animations, skeleton_animations;
+    QString death_stance, collapse_anim;
+    bool has_death_stance = false, has_collapse_anim = false;
+    QList<QPair<QString, QString>> sounds;
+};
+
+QHash<QString, std::shared_ptr<const Rig>>& rig_cache() {
+    static QHash<QString, std::shared_ptr<const Rig>> cache;
+    return cache;
+}
+
+std::shared_ptr<const Rig> build_rig(const QString& file, const QByteArray& bytes, const QJsonObject& root) {
+    auto rig = std::make_shared<Rig>();
+    rig->bytes = bytes;
+    const QJsonObject poses = root.value(QStringLiteral("poses")).toObject();
+    QHash<QString, BuiltBone> body, skel;
+    rig->bones = read_bones(root.value(QStringLiteral("bones")).toArray(), file, &body);
+    build_animations(&rig->animations, root.value(QStringLiteral("animations")).toObject(), poses, body,
+                     RIG + QLatin1Char('/'), QStringLiteral("."), file);
+    rig->skeleton = read_bones(root.value(QStringLiteral("skeleton")).toArray(), file, &skel);
+    build_animations(&rig->skeleton_animations, root.value(QStringLiteral("skeleton_animations")).toObject(),
+                     poses, skel, QString(), QStringLiteral(".."), file);
+    rig->has_death_stance = root.contains(QStringLiteral("death_stance"));
+    rig->death_stance = root.value(QStringLiteral("death_stance")).toString();
+    rig->has_collapse_anim = root.contains(QStringLiteral("collapse_anim"));
+    rig->collapse_anim = root.value(QStringLiteral("collapse_anim")).toString();
+    const QJsonObject sounds = root.value(QStringLiteral("sounds")).toObject();
+    for (auto it = sounds.begin(); it != sounds.end(); ++it)
+        rig->sounds.append({it.key(), it.value().toString()});
+    rig_cache().insert(file, rig);
+    return rig;
 }
 
 void use_parent_material_below(engine::Node* node) {
@@ -210,17 +274,22 @@ void Animated::set_figure(const QString& name) {
     const QString file = figure_file(name);
     QByteArray bytes;
     const engine::Storage::Error err = engine::Storage::read_file(file, &bytes);
-    QJsonParseError perr{};
-    const QJsonDocument doc =
-        err == engine::Storage::Error::Ok ? QJsonDocument::fromJson(bytes, &perr) : QJsonDocument();
-    const QJsonObject root = doc.object();
-    if (!doc.isObject() || !root.value(QStringLiteral("bones")).isArray()) {
-        engine::Log::error(QStringLiteral("Figure %1: %2 cannot be read (%3); the figure stays as it was")
-                               .arg(name, file,
-                                    err != engine::Storage::Error::Ok
-                                        ? QLatin1String(engine::Storage::error_name(err))
-                                        : perr.errorString()));
-        return;
+    // The same bytes build the same rig: a file changed on disk is read afresh.
+    std::shared_ptr<const Rig> rig = rig_cache().value(file);
+    if (!rig || err != engine::Storage::Error::Ok || rig->bytes != bytes) {
+        QJsonParseError perr{};
+        const QJsonDocument doc =
+            err == engine::Storage::Error::Ok ? QJsonDocument::fromJson(bytes, &perr) : QJsonDocument();
+        const QJsonObject root = doc.object();
+        if (!doc.isObject() || !root.value(QStringLiteral("bones")).isArray()) {
+            engine::Log::error(QStringLiteral("Figure %1: %2 cannot be read (%3); the figure stays as it was")
+                                   .arg(name, file,
+                                        err != engine::Storage::Error::Ok
+                                            ? QLatin1String(engine::Storage::error_name(err))
+                                            : perr.errorString()));
+            return;
+        }
+        rig = build_rig(file, bytes, root);
     }
     figure_ = name;
     // A figure set again builds afresh.
@@ -233,34 +302,27 @@ void Animated::set_figure(const QString& name) {
     for (const QString& a : skel->anim_player()->get_animation_list())
         skel->anim_player()->remove_animation(a);
 
-    auto* rig = new engine::CanvasItem;
-    rig->set_name(RIG);
-    add_child(rig);
-    move_child(rig, 0);
-    const QJsonObject poses = root.value(QStringLiteral("poses")).toObject();
-    const auto bones = build_bones(rig, root.value(QStringLiteral("bones")).toArray(), file);
-    build_animations(player, root.value(QStringLiteral("animations")).toObject(), poses, bones,
-                     RIG + QLatin1Char('/'), QStringLiteral("."), file);
-    const auto skel_bones = build_bones(skel, root.value(QStringLiteral("skeleton")).toArray(), file);
+    auto* body = new engine::CanvasItem;
+    body->set_name(RIG);
+    add_child(body);
+    move_child(body, 0);
+    build_bones(body, rig->bones);
+    for (const engine::Animation& a : rig->animations) player->add_animation(a);
+    build_bones(skel, rig->skeleton);
     skel->move_child(skel->anim_player(), skel->get_child_count() - 1);
-    build_animations(skel->anim_player(), root.value(QStringLiteral("skeleton_animations")).toObject(), poses,
-                     skel_bones, QString(), QStringLiteral(".."), file);
-    if (root.contains(QStringLiteral("death_stance")))
-        death_stance = root.value(QStringLiteral("death_stance")).toString();
-    if (root.contains(QStringLiteral("collapse_anim")))
-        collapse_anim = root.value(QStringLiteral("collapse_anim")).toString();
+    for (const engine::Animation& a : rig->skeleton_animations) skel->anim_player()->add_animation(a);
+    if (rig->has_death_stance) death_stance = rig->death_stance;
+    if (rig->has_collapse_anim) collapse_anim = rig->collapse_anim;
 
-    const QJsonObject sounds = root.value(QStringLiteral("sounds")).toObject();
-    for (auto it = sounds.begin(); it != sounds.end(); ++it) {
-        auto* sound = qobject_cast<engine::AudioPlayer*>(get_node_or_null(it.key()));
+    for (const auto& [sound_name, stream] : rig->sounds) {
+        auto* sound = qobject_cast<engine::AudioPlayer*>(get_node_or_null(sound_name));
         if (!sound) {
             sound = new engine::AudioPlayer;
-            sound->set_name(it.key());
+            sound->set_name(sound_name);
             sound->set_bus(QStringLiteral("SFX"));
             add_child(sound);
         }
-        sound->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") +
-                          it.value().toString());
+        sound->set_stream(engine::Storage::generated_dir() + QStringLiteral("/sound/") + stream);
     }
     if (is_inside_tree()) use_parent_material_below(this);
     if (player->has_animation(QStringLiteral("IdleStance"))) player->play(QStringLiteral("IdleStance"));

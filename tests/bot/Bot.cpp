@@ -15,6 +15,7 @@
 #include "engine/FrameCensus.h"
 #include "engine/Random.h"
 #include "engine/SceneRegistry.h"
+#include "engine/SceneTree.h"
 #include "engine/Slider.h"
 #include "engine/Task.h"
 
@@ -64,14 +65,60 @@ bool is_a(const QObject* o, const char* kind) {
     return it->second;
 }
 
-bool shown(const engine::CanvasItem* item) {
-    return item && item->is_inside_tree() && item->is_visible_in_tree();
+// What the bot's walks ask of every node, answered once per class: a walk of the tree after every
+// action asked a dozen class-name questions of each node.
+enum Trait : uint32_t {
+    PERSON = 1,  // a hero, a monster or a hero's place
+    COMBAT = 2,
+    MODAL_SCREEN = 4,
+    CLICKABLE_CONTROL = 8,
+    STAT_BOX = 16,
+    CARD = 32,
+    MAP_CARD = 64,
+    VIEW_CARDS = 128,
+    MONSTER = 256,
+    SLIDER = 512,
+    BUTTON = 1024,
+};
+
+uint32_t traits(const QObject* o) {
+    static std::unordered_map<const QMetaObject*, uint32_t> known;
+    static const QMetaObject* last = nullptr;
+    static uint32_t last_traits = 0;
+    const QMetaObject* mo = o->metaObject();
+    if (mo == last) return last_traits;
+    auto it = known.find(mo);
+    if (it == known.end()) {
+        auto any = [o](const auto& kinds) {
+            return std::any_of(std::begin(kinds), std::end(kinds),
+                               [o](const char* k) { return o->inherits(k); });
+        };
+        const char* const person[] = {"heroes::Hero", "heroes::Monster", "board::HeroSlot", "board::HeroTab"};
+        uint32_t t = 0;
+        if (any(person)) t |= PERSON;
+        if (o->inherits("heroes::Combat")) t |= COMBAT;
+        if (any(MODAL)) t |= MODAL_SCREEN;
+        if (any(CLICKABLE)) t |= CLICKABLE_CONTROL;
+        if (o->inherits("board::StatBox")) t |= STAT_BOX;
+        if (o->inherits("core::Card")) t |= CARD;
+        if (o->inherits("board::MapCard")) t |= MAP_CARD;
+        if (o->inherits("board::ViewCards")) t |= VIEW_CARDS;
+        if (o->inherits("heroes::Monster")) t |= MONSTER;
+        if (o->inherits("engine::Slider")) t |= SLIDER;
+        if (o->inherits("engine::Button")) t |= BUTTON;
+        it = known.emplace(mo, t).first;
+    }
+    last = mo;
+    last_traits = it->second;
+    return last_traits;
 }
 
-bool inside(const engine::Node* n, const char* kind) {
-    for (; n; n = n->get_parent())
-        if (is_a(n, kind)) return true;
-    return false;
+bool has(const QObject* o, uint32_t trait) {
+    return (traits(o) & trait) != 0;
+}
+
+bool shown(const engine::CanvasItem* item) {
+    return item && item->is_inside_tree() && item->is_visible_in_tree();
 }
 
 QString describe(const engine::Node* n) {
@@ -153,15 +200,20 @@ QStringList FrameWatch::check(double now, double max_wait, double max_orphan_wai
 // The cards a game holds: not the map's pieces (each level's map is made and freed with it) and
 // not the copies a viewer shows.
 static core::Card* game_card(engine::Node* n) {
-    auto* c = qobject_cast<core::Card*>(n);
-    if (!c || c->is_look_only() || is_a(c, "board::MapCard") || inside(c, "board::ViewCards")) return nullptr;
+    const uint32_t t = traits(n);
+    if (!(t & CARD) || (t & MAP_CARD)) return nullptr;
+    auto* c = static_cast<core::Card*>(n);
+    if (c->is_look_only()) return nullptr;
+    for (const engine::Node* p = n->get_parent(); p; p = p->get_parent())
+        if (has(p, VIEW_CARDS)) return nullptr;
     return c;
 }
 
 void Census::take(engine::Node* root) {
     cards_.clear();
+    walked_tree_ = nullptr;
     walk(root, [this](engine::Node* n) {
-        if (auto* c = game_card(n)) cards_.push_back({c, c->title, is_a(c, "heroes::Monster")});
+        if (auto* c = game_card(n)) cards_.push_back({c, c->title, has(c, MONSTER)});
     });
 }
 
@@ -181,19 +233,33 @@ QStringList Census::check(engine::Node* root) const {
         } else if (!e.card->is_inside_tree())
             wrong << QStringLiteral("card \"%1\" is in no place of the game").arg(e.title);
     }
+    // Which cards the tree holds changes only with its structure: between two changes the walk
+    // would find what it found last time.
+    const engine::SceneTree* tree = root->get_tree();
+    if (tree && tree == walked_tree_ && tree->structure_version() == walked_version_ &&
+        cards_.size() == walked_cards_) {
+        wrong << appeared_;
+        return wrong;
+    }
     QSet<const core::Card*> known;
     known.reserve(qsizetype(cards_.size()));
     for (const Entry& e : cards_) known.insert(e.card.data());
+    QStringList appeared;
     walk(root, [&](engine::Node* n) {
         auto* c = game_card(n);
         // A room that fights its own monster makes that monster for the fight.
-        if (!c || known.contains(c) || c->inherits("heroes::Monster")) return;
+        if (!c || known.contains(c) || has(c, MONSTER)) return;
         // A copy built to be looked at (a kept room card viewed from its map room) lives in the
         // view's overlay and is freed when the view closes; it must not outlive it.
         for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
             if (p->get_name().startsWith(QLatin1String("CardView"))) return;
-        wrong << QStringLiteral("card %1 appeared during the game").arg(describe(c));
+        appeared << QStringLiteral("card %1 appeared during the game").arg(describe(c));
     });
+    walked_tree_ = tree;
+    walked_version_ = tree ? tree->structure_version() : -1;
+    walked_cards_ = cards_.size();
+    appeared_ = appeared;
+    wrong << appeared;
     return wrong;
 }
 
@@ -396,17 +462,17 @@ std::vector<Action> BotWorld::actions() {
     // One walk of the tree: the drop targets, each marked whether it belongs to a hero or a
     // monster, the fights met and the topmost modal screen.
     const std::function<void(engine::Node*, bool)> targets = [&](engine::Node* n, bool person) {
-        person = person || is_a(n, "heroes::Hero") || is_a(n, "heroes::Monster") ||
-                 is_a(n, "board::HeroSlot") || is_a(n, "board::HeroTab");
-        if (auto* a = qobject_cast<engine::Area*>(n); a && shown(a) && a->get_collision_layer() != 0)
-            areas_.emplace_back(a, person);
-        if (qobject_cast<engine::Control*>(n)) {
-            if (is_a(n, "heroes::Combat") && n != last_combat_) {
+        const uint32_t t = traits(n);
+        person = person || (t & PERSON);
+        if (n->has_kind(engine::Node::AREA))
+            if (auto* a = static_cast<engine::Area*>(n); shown(a) && a->get_collision_layer() != 0)
+                areas_.emplace_back(a, person);
+        if (n->has_kind(engine::Node::CONTROL)) {
+            if ((t & COMBAT) && n != last_combat_) {
                 last_combat_ = n;
                 ++fights_;
             }
-            if (std::any_of(std::begin(MODAL), std::end(MODAL), [n](const char* k) { return is_a(n, k); }) &&
-                shown(qobject_cast<engine::CanvasItem*>(n)))
+            if ((t & MODAL_SCREEN) && shown(static_cast<engine::CanvasItem*>(n)))
                 scope = n;  // the last in tree order is drawn on top
         }
         for (engine::Node* c : n->get_children()) targets(c, person);
@@ -419,34 +485,37 @@ std::vector<Action> BotWorld::actions() {
                        in_run ? 6.0 : 0.3});
     }
     walk(scope, [&](engine::Node* n) {
-        if (auto* card = qobject_cast<core::Card*>(n)) {
+        const uint32_t t = traits(n);
+        if (t & CARD) {
+            auto* card = static_cast<core::Card*>(n);
             if (shown(card) && !card->is_busy && SCREEN.contains(center_of(card)))
                 add_card_actions(card, out);
             return;
         }
-        auto* b = qobject_cast<engine::Control*>(n);
-        if (!b || !shown(b) || b->get_mouse_filter() == engine::Control::MouseFilter::Ignore) return;
-        if (auto* slider = qobject_cast<engine::Slider*>(n)) {
+        if (!n->has_kind(engine::Node::CONTROL)) return;
+        auto* b = static_cast<engine::Control*>(n);
+        if (!shown(b) || b->get_mouse_filter() == engine::Control::MouseFilter::Ignore) return;
+        if (t & SLIDER) {
+            auto* slider = static_cast<engine::Slider*>(n);
             if (slider->is_editable() && SCREEN.contains(b->get_global_rect().center()))
                 add_slider_actions(slider, out);
             return;
         }
-        if (auto* button = qobject_cast<engine::Button*>(n)) {
-            if (button->is_disabled()) return;
-        } else if (!std::any_of(std::begin(CLICKABLE), std::end(CLICKABLE),
-                                [n](const char* kind) { return is_a(n, kind); })) {
+        if (t & BUTTON) {
+            if (static_cast<engine::Button*>(n)->is_disabled()) return;
+        } else if (!(t & CLICKABLE_CONTROL)) {
             return;
         }
         if (!SCREEN.contains(b->get_global_rect().center())) return;
         const QPointer<engine::Control> target(b);
-        if (is_a(n, "board::StatBox"))
+        if (t & STAT_BOX)
             out.push_back({QStringLiteral("double-click %1").arg(describe(b)),
                            [this, target] {
                                if (target) click(target);
                                if (target) click(target);
                            },
                            0.5, Gesture::DoubleClick, b});
-        const auto* button = qobject_cast<engine::Button*>(n);
+        const auto* button = (t & BUTTON) ? static_cast<engine::Button*>(n) : nullptr;
         const QString label = button && !button->get_text().isEmpty()
                                   ? QStringLiteral(" \"%1\"").arg(button->get_text())
                                   : QString();

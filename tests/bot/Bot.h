@@ -84,6 +84,11 @@ private:
         bool monster = false;
     };
     std::vector<Entry> cards_;
+    // The last walk of the tree, kept until its structure changes.
+    mutable const engine::SceneTree* walked_tree_ = nullptr;
+    mutable int64_t walked_version_ = -1;
+    mutable size_t walked_cards_ = 0;
+    mutable QStringList appeared_;
 };
 
 class BotWorld : public testing_support::World {

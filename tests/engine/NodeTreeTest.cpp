@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/DeleteWatch.h"
 #include "engine/Signals.h"
 #include "support/World.h"
 
@@ -282,3 +283,22 @@ TEST_F(NodeTree, HookupConnectsOnceAndBindsArguments) {
 }  // namespace
 
 #include "NodeTreeTest.moc"
+
+// A delivery asks after every node of its order whether a handler freed it; a handler may free a
+// few nodes or a whole screen, and more may go after the first question.
+TEST_F(NodeTree, ADeleteWatchKnowsEveryNodeFreedWhileItIsOpen) {
+    for (const int count : {1, 16, 17, 200}) {
+        std::vector<Node*> doomed, kept;
+        for (int i = 0; i < count + 3; ++i) kept.push_back(new Node);
+        for (int i = 0; i < count; ++i) doomed.push_back(new Node);
+        const engine::DeleteWatch watch;
+        for (int i = 0; i < count - 1; ++i) delete doomed[size_t(i)];
+        for (int i = 0; i < count - 1; ++i) EXPECT_TRUE(watch.deleted(doomed[size_t(i)])) << count;
+        // One more freed after the watch was asked.
+        EXPECT_FALSE(watch.deleted(doomed.back())) << count;
+        delete doomed.back();
+        EXPECT_TRUE(watch.deleted(doomed.back())) << count;
+        for (Node* n : kept) EXPECT_FALSE(watch.deleted(n)) << count;
+        for (Node* n : kept) delete n;
+    }
+}
