@@ -394,6 +394,11 @@ void Strategy::party_weight(Action& a, Aim& aim, core::Global* global) const {
         }
     } else if (n->get_name() == QLatin1String("FightButton")) {
         a.weight = h->engaged ? 0.3 : 20;  // a hero kept out of the fight is a blow less
+    } else if (n == tab && in_fight_) {
+        // A hero caught in a web or asleep breaks free from its tab; another hero's tab moves the
+        // fight on to the one whose die waits.
+        aim = Aim::Fight;
+        a.weight = 4;
     } else if (n == tab && !same_room && level_done(global)) {
         aim = Aim::Onward;  // the level is done: fetch the hero left behind
         a.weight = 30;
@@ -432,6 +437,7 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
     const Nav nav = navigate(global);
     bool any_good_use = false;
     std::array<double, AIMS> sum{};
+    std::array<double, AIMS> freshest{};  // of an aim's actions, the least repeated one's factor
     std::vector<Aim> aims;
     aims.reserve(offered.size());
     for (Action& a : offered) {
@@ -474,7 +480,12 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
         }
         party_weight(a, aims.back(), global);
         // The same action again and again while nothing changes is a loop: each repeat weighs less.
-        if (auto it = tried_.find(a.what); it != tried_.end()) a.weight /= 1.0 + 2.0 * it.value();
+        double fresh = 1;
+        if (auto it = tried_.find(a.what); it != tried_.end()) {
+            fresh = 1.0 / (1.0 + 2.0 * it.value());
+            a.weight *= fresh;
+        }
+        freshest[int(aim)] = std::max(freshest[int(aim)], fresh);
         sum[int(aim)] += a.weight;
     }
     std::array<double, AIMS> share;
@@ -491,6 +502,10 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
     }
     // A raise, a blow or a block the game would take now is what a player does first.
     if (any_good_use) share[int(Aim::Use)] = 90;
+    // An aim whose every action was tried again and again without a change gives way to the others,
+    // whose way on the strategy may not know.
+    if (stalled_ > STALL_ASIDES)
+        for (int k = 0; k < AIMS; ++k) share[k] *= std::max(0.05, freshest[k]);
     if (stalled_ > STALL_ASIDES) {
         share[int(Aim::Use)] *= 3;
         share[int(Aim::Look)] *= 3;
