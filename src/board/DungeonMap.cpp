@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "board/MapCard.h"
 #include "board/MapRoomBase.h"
@@ -30,7 +31,7 @@
 
 namespace board {
 
-GLOAM_REGISTER_CLASS(DungeonMap, "ambients");
+GLOAM_REGISTER_CLASS(DungeonMap, "ambients", "visiting", "leaving");
 // Engine kinds the panel (and the cards laid on it) build in code: a saved panel packs them, and a
 // rebuilt one keeps them only when they are known.
 GLOAM_REGISTER_CLASS(engine::Label);
@@ -376,6 +377,10 @@ engine::Task<> DungeonMap::explore_maproom(MapRoomBase* maproom) {
         had_card = co_await resolve_room_of(maproom);
         if (!room) co_return;
     }
+    settle_after_visit(hero, room.data(), had_card);
+}
+
+void DungeonMap::settle_after_visit(Node* hero, MapRoomBase* room, bool had_card) {
     for (Node* h : party()) {
         if (had_card)
             if (engine::CanvasItem* mini = mini_of(h)) {
@@ -388,8 +393,7 @@ engine::Task<> DungeonMap::explore_maproom(MapRoomBase* maproom) {
     core::Global* g = core::Global::of(this);
     if (g && g->AUTO_LINK) {
         for (Node* h : party())
-            if (h != hero && int_of(h, "health") > 0 && node_of(h, "maproom") == room.data())
-                call_if(h, "link");
+            if (h != hero && int_of(h, "health") > 0 && node_of(h, "maproom") == room) call_if(h, "link");
     }
     reselect_active_hero();
 }
@@ -469,6 +473,7 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
         room->reparent(this);
     room->set_visible(true);
     const QPointF from = to_local(maproom->get_centre());
+    visiting_ = room.data();
     co_await room->explore_flip(from, roomPos());
     if (!self || !room) co_return false;
     if (map_) map_->set_visible(false);
@@ -483,6 +488,7 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
     room->resolve_room();
     co_await engine::try_await(resolved);
     if (!self) co_return false;
+    visiting_ = nullptr;
     // A kept card comes back on later visits: each visit listens only for its own end.
     QObject::disconnect(on_resolved);
     QObject::disconnect(on_gone);
@@ -622,6 +628,61 @@ void DungeonMap::_update_active_hero(int index) {
         map_->display_maproom(qobject_cast<MapRoomBase*>(node_of(h, "maproom")));
     else
         map_->hide_maprooms();
+}
+
+// ---- A visit caught by a save ----
+
+QString DungeonMap::get_visiting() const {
+    return visiting_ ? visiting_->get_name() : QString();
+}
+
+QStringList DungeonMap::get_leaving() const {
+    QStringList names;
+    for (Node* c : get_children())
+        if (auto* room = qobject_cast<rooms::Room*>(c))
+            if (room != visiting_ && room->is_leaving() && room->left_event().is_pending())
+                names.append(room->get_name());
+    return names;
+}
+
+void DungeonMap::resume_visit() {
+    const QString visiting = std::exchange(saved_visiting_, QString());
+    const QStringList leaving = std::exchange(saved_leaving_, QStringList());
+    bool settled = false;
+    for (const QString& name : leaving) {
+        auto* room = qobject_cast<rooms::Room*>(get_node_or_null(name));
+        if (!room) continue;
+        // Its encounter was over: it goes where its leave path would have put it.
+        room->finish_leaving();
+        settled = true;
+    }
+    auto* room = visiting.isEmpty() ? nullptr : qobject_cast<rooms::Room*>(get_node_or_null(visiting));
+    Node* hero = active_hero();
+    auto* where = hero ? qobject_cast<MapRoomBase*>(node_of(hero, "maproom")) : nullptr;
+    if (!visiting.isEmpty() && (!room || !where || where->explored)) {
+        engine::Log::error(QStringLiteral("DungeonMap: the visit of %1 in the save cannot be resumed; the "
+                                          "room is put away")
+                               .arg(visiting));
+        if (room) room->finish_leaving();
+        room = nullptr;
+        settled = true;
+    }
+    if (!room) {
+        if (settled) {
+            if (map_) map_->set_visible(true);
+            if (ambient_anim_) ambient_anim_->play(QStringLiteral("resume"));
+            settle_after_visit(hero, where, true);
+        }
+        return;
+    }
+    restart_visit(room, where);
+}
+
+engine::Task<> DungeonMap::restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where) {
+    room->rewind_visit();
+    // Entered again as a kept card would be: not drawn a second time, nor counted again.
+    if (!where->get_persistent()) where->set_persistent(room.data());
+    co_await explore_maproom(where.data());
 }
 
 }  // namespace board

@@ -14,6 +14,10 @@ class Label;
 class Tween;
 }  // namespace engine
 
+namespace rooms {
+class Room;
+}
+
 namespace board {
 
 class MapCard;
@@ -29,6 +33,9 @@ class DungeonMap : public engine::Control {
     Q_PROPERTY(QStringList ambients MEMBER ambients)
     // The scale a map card is laid out at, within the panel.
     Q_PROPERTY(double map_scale MEMBER map_scale)
+    // The room card whose visit a save caught under way, and those caught spinning back.
+    Q_PROPERTY(QString visiting READ get_visiting WRITE set_visiting)
+    Q_PROPERTY(QStringList leaving READ get_leaving WRITE set_leaving)
 
 public:
     // Corridor units walked per second on a one-way corridor; a shared corridor at half that.
@@ -74,6 +81,14 @@ public:
     QStringList ambients;
     double map_scale = 1.0;
 
+    // A run rebuilt from a save that was taken during a room visit: the visit starts again with
+    // what the room held put back where it came from, and a room caught leaving is put away.
+    Q_INVOKABLE void resume_visit();
+    QString get_visiting() const;
+    void set_visiting(const QString& name) { saved_visiting_ = name; }
+    QStringList get_leaving() const;
+    void set_leaving(const QStringList& names) { saved_leaving_ = names; }
+
 signals:
     void resolving(engine::Node* room);
     // A level's map card has been laid out (its number is the dungeon level).
@@ -113,6 +128,11 @@ private:
     engine::Button* tip_box_ = nullptr;
     QPointer<PathBase> walking_;
     int exploring_ = 0;
+    QPointer<engine::Node> visiting_;
+    QString saved_visiting_;
+    QStringList saved_leaving_;
+    engine::Task<> restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where);
+    void settle_after_visit(engine::Node* hero, MapRoomBase* room, bool had_card);
 };
 
 }  // namespace board

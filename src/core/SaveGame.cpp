@@ -347,7 +347,21 @@ SaveGame::Packed SaveGame::pack_run(Global& g) {
     std::vector<Node*> run;
     if (Node* game = g.get_game()) run.push_back(game);
     out.contents.global = packing.save_scene(&g, true, &run);
-    if (Node* map = dungeon_map(game_board(g))) out.contents.board = packing.save_scene(map, true);
+    if (Node* map = dungeon_map(game_board(g))) {
+        // A room card in the middle of its visit (or of its leave) is saved with its state and the
+        // cards lying on it, whether or not it is kept on its map room afterwards.
+        std::vector<Node*> lent;
+        QStringList names = map->property("leaving").toStringList();
+        names.append(map->property("visiting").toString());
+        for (const QString& name : names) {
+            Node* room = name.isEmpty() ? nullptr : map->get_node_or_null(name);
+            if (!room || room->is_in_group(SAVE_GROUP)) continue;
+            room->add_to_group(SAVE_GROUP);
+            lent.push_back(room);
+        }
+        out.contents.board = packing.save_scene(map, true);
+        for (Node* room : lent) room->remove_from_group(SAVE_GROUP);
+    }
     out.contents.num_scenes = packing.count();
     out.files = std::move(packing.files());
     out.problem = packing.problem();
@@ -791,11 +805,15 @@ engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
     g.hero_paths.clear();
     if (new_map) g.get_tree()->call_group(QStringLiteral("update_Heroes"), "_update_Heroes", {false});
     if (rmSave && removable) remove_savefile(file);
+    const QPointer<Node> map_now(new_map);
     co_await engine::next_frame();
     Log::print(g.campaign > 0 ? QStringLiteral("Campaign loaded!") : QStringLiteral("Game loaded!"));
     g.load_settings();
     g.update_mouse_cursors();
     if (g.has_method("change_active_hero")) g.call("change_active_hero", {g.active_hero});
+    // A visit the save caught goes on only now, with the whole run in place.
+    if (map_now && engine::has_method(map_now, "resume_visit"))
+        engine::call_method(map_now, "resume_visit", {});
     co_return true;
 }
 

@@ -866,6 +866,59 @@ engine::Task<> Room::offer_card(core::Card* loot, QPointF pos) {
     if (card && card->area2D()) card->area2D()->set_collision_mask(core::CardMask::OFFERED);
 }
 
+// ---- A visit caught by a save ----
+
+namespace {
+
+std::vector<core::Card*> loot_on(const engine::Node* room) {
+    std::vector<core::Card*> out;
+    for (engine::Node* c : room->get_children())
+        if (auto* card = qobject_cast<core::Card*>(c); card && card->is_in_group(QStringLiteral("Loot")))
+            out.push_back(card);
+    return out;
+}
+
+}  // namespace
+
+void Room::rewind_visit() {
+    core::Global* g = core::Global::of(this);
+    auto* game = g ? qobject_cast<core::Game*>(g->get_game()) : nullptr;
+    core::Deck* deck = game ? game->loot_deck() : nullptr;
+    std::vector<core::Card*> cards = loot_on(this);
+    // The last laid goes back first, so the first laid is on top and is drawn first again.
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+        core::Card* card = *it;
+        card->remove_from_group(QStringLiteral("Stop"));
+        if (!deck) {
+            card->discard();
+            continue;
+        }
+        if (card->area2D()) card->area2D()->set_collision_mask(core::CardMask::NONE);
+        card->set_visible(false);
+        remove_child(card);
+        deck->add_child(card);
+    }
+    // A save lends the room its state for the while of the visit; leaving decides again.
+    if (!persistent) remove_from_group(QStringLiteral("Save"));
+    is_minimized = false;
+    is_busy = false;
+    set_visible(false);
+}
+
+void Room::finish_leaving() {
+    set_visible(false);
+    if (persistent) {
+        add_to_group(QStringLiteral("Save"));
+        return;
+    }
+    for (core::Card* card : loot_on(this)) {
+        card->remove_from_group(QStringLiteral("Stop"));
+        card->discard();
+    }
+    remove_from_group(QStringLiteral("Save"));
+    discard();
+}
+
 // ---- Sounds of the flip ----
 
 const std::vector<double>& RoomEnlargeSFX::peaks() {

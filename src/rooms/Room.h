@@ -222,6 +222,14 @@ public:
     // Returns the hook it replaces.
     static FightHook set_fight_hook(FightHook hook);
 
+    // ---- A visit caught by a save ----
+    // Before the visit starts again in a rebuilt run: the cards the visit laid on the room go back
+    // where they came from, so the new visit turns up the same ones.
+    Q_INVOKABLE virtual void rewind_visit();
+    // For a room whose leave path was under way: kept on its map room or discarded, as that path
+    // would have ended.
+    Q_INVOKABLE virtual void finish_leaving();
+
     // Counts for checks of the presentation.
     int spins() const { return spins_; }
     int leaves() const { return leaves_; }
