@@ -574,6 +574,18 @@ void DungeonMap::start_ambient() {
     ambient_anim_->play(QStringLiteral("resume"));
 }
 
+void DungeonMap::release_cards() {
+    for (Node* c : std::vector<Node*>(get_children())) {
+        if (auto* room = qobject_cast<rooms::Room*>(c)) {
+            room->discard_with_board();
+            continue;
+        }
+        // The level's map is the board's own, made and freed with it.
+        auto* card = qobject_cast<core::Card*>(c);
+        if (card && !qobject_cast<MapCard*>(c)) card->use_Default(false);
+    }
+}
+
 void DungeonMap::_on_level_done() {
     core::Global* g = core::Global::of(this);
     if (map_) {

@@ -63,6 +63,9 @@ public:
     void place_map();
     Q_INVOKABLE bool is_empty(const engine::Node* maproom) const;
     Q_INVOKABLE void _on_level_done();
+    // The game has ended and the board goes with it: every card under the panel (the room in play,
+    // kept rooms, the exit, the loot on them) goes to the discard pile first.
+    Q_INVOKABLE void release_cards();
     // The first room card ever turned up brings the "Room" hint.
     Q_INVOKABLE void _on_resolving(engine::Node* room);
     // The broadcast "update_active_hero" with the new active hero's index.

@@ -81,8 +81,14 @@ engine::Task<> EndScreen::begin() {
         set_modulate(Qt::white);
     }
     shown_ = true;
-    // Fully shown: the board underneath has had its fade.
-    if (board_) board_->queue_free();
+    // Fully shown: the board underneath has had its fade. The cards still on it (a visit the end
+    // cut short) go back to the game first: a card of the game is never freed.
+    if (board_) {
+        if (engine::Node* map = board_->get_node_or_null(QStringLiteral("DungeonMap"));
+            map && map->has_method("release_cards"))
+            map->call("release_cards");
+        board_->queue_free();
+    }
 }
 
 bool EndScreen::claim_ending() {

@@ -642,6 +642,7 @@ engine::Task<> Room::_on_HideButton_pressed() {
     engine::Node* top = get_tree() ? get_tree()->root() : this;
     top->add_child(overlay);
     const QPointer<RestoreOverlay> guard(overlay);
+    restore_overlay_ = overlay;
 
     auto* tween = new engine::Tween;
     add_child(tween);
@@ -669,6 +670,47 @@ engine::Task<> Room::_on_HideButton_pressed() {
     is_busy = false;
     is_minimized = false;
     emit restoring_done();
+}
+
+void Room::discard_with_board() {
+    // Nothing of the visit may run on once the card lies in the pile.
+    cancel_tasks();
+    for (engine::Node* c : std::vector<engine::Node*>(get_children()))
+        if (qobject_cast<engine::Tween*>(c)) c->queue_free();
+    // The screen-wide catch lies under the root and would outlive the board.
+    if (restore_overlay_) restore_overlay_->queue_free();
+    restore_overlay_ = nullptr;
+    is_minimized = false;
+    is_busy = false;
+    leaving_ = true;
+    use_pending_ = false;
+    item_user = nullptr;
+    bypassed.clear();
+    if (engine::AudioPlayer* s = enter_sound()) s->stop();
+    if (engine::AudioPlayer* s = ambient_sound()) s->stop();
+    if (core::Global* g = core::Global::of(this))
+        for (const QPointer<engine::Node>& n : g->Heroes)
+            if (auto* h = qobject_cast<heroes::Hero*>(n.data()); h && h->get_resolving() == this) {
+                heroes::HeroChecks::set_checking_ability(*h);
+                h->set_resolving(nullptr);
+            }
+    // A spin cut short leaves the card turned about its centre; a later flip starts from its corner.
+    set_pivot_offset(QPointF());
+    set_rotation_degrees(0);
+    set_scale(QPointF(1, 1));
+    remove_from_group(QStringLiteral("Save"));
+    for (engine::Node* c : std::vector<engine::Node*>(get_children())) {
+        auto* loot = qobject_cast<core::Card*>(c);
+        if (!loot || !loot->is_in_group(QStringLiteral("Loot"))) continue;
+        loot->remove_from_group(QStringLiteral("Stop"));
+        loot->use_Default(false);
+    }
+    if (left_.is_pending()) {
+        engine::Event fire = left_;
+        fire.fire();
+    }
+    set_visible(false);
+    use_Default(false);
 }
 
 // ---- The pattern ----

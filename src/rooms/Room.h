@@ -222,6 +222,11 @@ public:
     // Returns the hook it replaces.
     static FightHook set_fight_hook(FightHook hook);
 
+    // The board the card lies on goes away with the game: a visit still running ends at once,
+    // without its animations or signals, and the card goes to the discard pile with the loot lying
+    // on it. A card is never freed with the board.
+    void discard_with_board();
+
     // ---- A visit caught by a save ----
     // Before the visit starts again in a rebuilt run: the cards the visit laid on the room go back
     // where they came from, so the new visit turns up the same ones.
@@ -269,6 +274,7 @@ private:
     QString enter_sound_name_ = QStringLiteral("room_enter");
     QString ambient_sound_name_ = QStringLiteral("room_ambient");
     QPointer<engine::Tween> tween_;
+    QPointer<engine::Control> restore_overlay_;
 };
 
 // The flip-in sound: one of its players at random, timed so that its peak meets the flip's end.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/XPToken.h"
 #include "core/Card.h"
 #include "core/Game.h"
 #include "core/Global.h"
@@ -384,7 +385,24 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
                        [this, c, to] {
                            if (c && to) drag_onto(c, to);
                        },
-                       person ? 6.0 : 2.0, Gesture::Drag, card, owner});
+                       person ? 6.0 : 2.0, Gesture::Drag, card, owner, target});
+    }
+}
+
+// An experience token is dragged as a card is, onto the stat boxes, tabs and rooms its mask meets;
+// the panel's "XP" box sends out a copy that follows the drag.
+void BotWorld::add_token_actions(engine::Control* token, engine::Area* area, std::vector<Action>& out) {
+    const QPointer<engine::Control> t(token);
+    for (const auto& [target, person] : areas_) {
+        if (target == area || !(target->get_collision_layer() & area->get_collision_mask())) continue;
+        auto* owner = qobject_cast<engine::CanvasItem*>(target->get_parent());
+        if (!owner || owner == token || !SCREEN.contains(center_of(target))) continue;
+        const QPointer<engine::CanvasItem> to(target);
+        out.push_back({QStringLiteral("drag %1 onto %2").arg(describe(token), describe(owner)),
+                       [this, t, to] {
+                           if (t && to) drag_onto(t, to);
+                       },
+                       2.0, Gesture::Drag, token, owner, target});
     }
 }
 
@@ -437,7 +455,9 @@ void BotWorld::start_run_for_hero_selection() {
     if (!game || !select) return;
     std::vector<engine::Node*> pool = game->avail_heroes();
     std::shuffle(pool.begin(), pool.end(), rng_);
-    const size_t size = std::min(pool.size(), size_t(1 + rng_() % 4));
+    // Parties of every size, the full party most often: a lone hero seldom sees the deep levels.
+    static constexpr size_t SIZES[10] = {1, 2, 2, 3, 3, 4, 4, 4, 4, 4};
+    const size_t size = std::min(pool.size(), SIZES[rng_() % 10]);
     for (size_t i = 0; i < size; ++i) {
         const engine::Task<> adding = global_->add_hero(pool[i], false);
         run_until([&] { return !adding.is_pending(); }, 5.0);
@@ -507,6 +527,8 @@ std::vector<Action> BotWorld::actions() {
             return;
         }
         if (!SCREEN.contains(b->get_global_rect().center())) return;
+        if (auto* token = qobject_cast<board::XPToken*>(n); token && token->area2D() && !token->is_dragging)
+            add_token_actions(token, token->area2D(), out);
         const QPointer<engine::Control> target(b);
         if (t & STAT_BOX)
             out.push_back({QStringLiteral("double-click %1").arg(describe(b)),
@@ -715,6 +737,17 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
                                .arg(out.steps, 5, 10, QLatin1Char('0')));
         }
         if (global_) level_ = std::max(level_, global_->dungeon_level);
+        if (verbose_ && global_) {
+            // The party's health and experience, for a look at how a game was lost.
+            QStringList party;
+            for (const QPointer<engine::Node>& h : global_->Heroes)
+                if (h)
+                    party << QStringLiteral("%1 %2hp %3xp")
+                                 .arg(h->get_name())
+                                 .arg(h->property("health").toInt())
+                                 .arg(h->property("xp").toInt());
+            fprintf(stderr, "bot:       party: %s\n", qPrintable(party.join(QStringLiteral(", "))));
+        }
         out.longest_stall = std::max(out.longest_stall, strategy_.note_progress(global_));
         if (strategy_.stalled() >= STALL_LIMIT) {
             out.stall = QStringLiteral("nothing changed for %1 actions").arg(STALL_LIMIT);

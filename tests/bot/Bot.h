@@ -38,12 +38,13 @@ struct Action {
     Gesture gesture = Gesture::Other;
     engine::Node* subject = nullptr;
     engine::Node* object = nullptr;
+    engine::Area* drop = nullptr;  // the target area a drag is dropped on
 };
 
 // How a game ended for the summary of a run of seeds.
 // Stalled: nothing the strategy watches changed for STALL_LIMIT actions in a row, however the
-// actions were chosen: a soft lock of the game (or a screen the bot cannot leave), reported with
-// the last actions but not failed, since the game itself reported nothing wrong.
+// actions were chosen: a screen the bot cannot leave or a soft lock of the game, reported with the
+// last actions; the bot test fails it unless the seed is a known soft lock.
 enum class Result { Victory, Defeat, Unfinished, Fault, Stalled };
 const char* result_name(Result r);
 
@@ -129,6 +130,7 @@ private:
     bool log_contains(const QString& word) const;
     std::vector<Action> actions();
     void add_card_actions(core::Card* card, std::vector<Action>& out);
+    void add_token_actions(engine::Control* token, engine::Area* area, std::vector<Action>& out);
     void add_slider_actions(engine::Control* slider, std::vector<Action>& out);
     Action& pick(std::vector<Action>& offered);
     void reset_world();

@@ -2,11 +2,13 @@
 // after another (BOT_SEED_BASE + case * SEEDS_PER_CASE + i), so that ctest runs the cases in
 // parallel; tools/soak runs many bases the same way and replays a case with BOT_VERBOSE.
 // A game that reaches the bound on actions is counted unfinished, not failed (the bound of game
-// time is the one a game must keep); BOT_MAX_STEPS changes it (the soak plays longer games, the
-// sanitizer run shorter ones).
+// time is the one a game must keep), but a game that stalls fails; BOT_MAX_STEPS changes it (the soak plays
+// longer games, the sanitizer run shorter ones).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "bot/Bot.h"
@@ -25,6 +27,14 @@ constexpr double MAX_GAME_TIME = 3600.0;
 // counted by the soak, but they do not fail the run, so that a new fault stands out.
 // Each entry is a fragment of a failure's text.
 const std::vector<const char*> KNOWN_FAULTS = {};
+
+// A stall (nothing the strategy watches changed for a long run of actions) fails like a fault: a
+// screen whose way on the bot misses is a bot fault, a screen with no way on is a soft lock of the
+// game. Seeds that stall on a soft lock waiting for its fix, with what is stuck.
+const std::map<uint64_t, const char*> KNOWN_STALLS = {
+    {529, "a Dark Room's Leave button is shown and pressed, but the visit never ends"},
+    {533, "a Dark Room's Leave button is shown and pressed, but the visit never ends"},
+};
 
 int max_steps() {
     const QByteArray v = qgetenv("BOT_MAX_STEPS");
@@ -55,21 +65,25 @@ TEST_P(BotGame, PlaysWithoutLosingOrBreakingAnything) {
         const Outcome o = play(seed, max_steps(), MAX_GAME_TIME);
         printf("%s\n", qPrintable(summary(seed, o)));
         fflush(stdout);
+        QString failure = o.failure;
         if (o.result == bot::Result::Stalled) {
             QString actions;
             for (const QString& a : last_actions()) actions += QStringLiteral("\n  ") + a;
             printf("stalled: seed %llu, step %d: %s\nlast actions:%s\nreplay: tools/soak --replay %llu\n",
                    (unsigned long long)seed, o.steps, qPrintable(o.stall), qPrintable(actions),
                    (unsigned long long)seed);
+            failure = QStringLiteral("stalled: ") + o.stall;
+            if (const auto it = KNOWN_STALLS.find(seed); it != KNOWN_STALLS.end())
+                failure += QStringLiteral(" (known: %1)").arg(QLatin1String(it->second));
         }
-        if (o.failure.isEmpty()) continue;
+        if (failure.isEmpty()) continue;
         QString actions;
         for (const QString& a : last_actions()) actions += QStringLiteral("\n  ") + a;
-        const bool known = std::any_of(KNOWN_FAULTS.begin(), KNOWN_FAULTS.end(),
+        const bool known = (o.result == bot::Result::Stalled && KNOWN_STALLS.count(seed)) ||
+                           std::any_of(KNOWN_FAULTS.begin(), KNOWN_FAULTS.end(),
                                        [&](const char* k) { return o.failure.contains(QLatin1String(k)); });
         const std::string report = "seed " + std::to_string(seed) + ", step " + std::to_string(o.steps) +
-                                   ": " + o.failure.toStdString() +
-                                   "\nlast actions:" + actions.toStdString() +
+                                   ": " + failure.toStdString() + "\nlast actions:" + actions.toStdString() +
                                    "\nreplay: tools/soak --replay " + std::to_string(seed);
         if (known)
             printf("known fault: %s\n", report.c_str());

@@ -6,15 +6,23 @@
 #include <deque>
 
 #include "board/DungeonMap.h"
+#include "board/HeroTab.h"
 #include "board/MapCard.h"
 #include "board/MapRoomBase.h"
+#include "board/StatBox.h"
+#include "board/XPToken.h"
 #include "bot/Bot.h"
 #include "core/Card.h"
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
+#include "engine/Area.h"
 #include "engine/Button.h"
+#include "frontend/ConfirmDialog.h"
+#include "heroes/Dice.h"
 #include "heroes/Hero.h"
+#include "heroes/Monster.h"
+#include "loot/Loot.h"
 
 namespace bot {
 namespace {
@@ -66,6 +74,24 @@ bool last_level(core::Global* global) {
     auto* game = global ? qobject_cast<core::Game*>(global->get_game()) : nullptr;
     core::Deck* maps = game ? game->map_deck() : nullptr;
     return maps && maps->get_child_count() == 0;
+}
+
+// The active hero is down to a third of its health.
+bool weak(core::Global* global) {
+    const heroes::Hero* hero = active_hero(global);
+    return hero && hero->health * 3 <= std::max(3, hero->get_stat_max(QStringLiteral("health")));
+}
+
+// Living heroes of the party who stand in another map room than the active hero.
+int left_behind(core::Global* global) {
+    const heroes::Hero* a = active_hero(global);
+    if (!a) return 0;
+    int n = 0;
+    for (const QPointer<engine::Node>& p : global->Heroes) {
+        const auto* h = qobject_cast<const heroes::Hero*>(p.data());
+        if (h && h != a && h->is_alive() && h->get_maproom() != a->get_maproom()) ++n;
+    }
+    return n;
 }
 
 }  // namespace
@@ -235,6 +261,10 @@ Strategy::Nav Strategy::navigate(core::Global* global) const {
 double Strategy::onward_weight(const Action& a, core::Global* global, const Nav& nav) const {
     const engine::Node* n = a.subject;
     if (!n) return a.weight;
+    // The map and the room card wait while a fight is on: a click there is a player's idle one.
+    if (in_fight_ && (n->inherits("board::MapRoomBase") || n->inherits("rooms::Room") ||
+                      (n->get_parent() && n->get_parent()->inherits("rooms::Room"))))
+        return 0.2;
     if (n->inherits("board::MapRoomBase")) {
         if (n == nav.next || (n == nav.here && nav.here_is_goal)) return 40;
         return 1;
@@ -245,7 +275,14 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
         const bool exit = room->inherits("rooms::ExitCard") || room->inherits("rooms::Stairs");
         const bool done = exit && level_done(global);
         if (n == room) return 2;
-        if (n->get_name() == QLatin1String("RightButton")) return exit ? (done ? 30 : 2) : 12;
+        // A party on its last legs leaves a fight it may choose, and a danger it may run from.
+        const bool right = n->get_name() == QLatin1String("RightButton");
+        if (!exit && weak(global)) {
+            const auto* b = qobject_cast<const engine::Button*>(
+                room->get_node_or_null(right ? QStringLiteral("LeftButton") : QStringLiteral("RightButton")));
+            if (b && b->is_visible_in_tree() && !b->is_disabled()) return right ? 2 : 12;
+        }
+        if (right) return exit ? (done ? 30 : 2) : 12;
         if (n->get_name() == QLatin1String("LeftButton")) return exit ? (done ? 1 : 12) : 2;
     }
     const QString text = button_text(n);
@@ -261,32 +298,133 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
     return a.weight;
 }
 
-double Strategy::use_weight(const Action& a, core::Global* global) const {
+// What a drop would do, as the card's highlight shows it while dragged over the target.
+static bool loot_takes(const Action& a) {
+    auto* loot = qobject_cast<loot::Loot*>(a.subject);
+    if (!loot || !a.object || !a.drop || !loot->area2D()) return false;
+    const QString method =
+        core::get_layer_method(loot, a.drop->get_collision_layer() & loot->area2D()->get_collision_mask());
+    return loot->can_use_on(a.object, a.drop, method);
+}
+
+double Strategy::use_weight(const Action& a, core::Global* global, bool& good) const {
+    good = false;
     const engine::Node* card = a.subject;
     const engine::Node* to = a.object;
+    heroes::Hero* hero = active_hero(global);
     if (card && a.gesture == Gesture::DoubleClick) {
-        const heroes::Hero* hero = active_hero(global);
-        return hero && hero->xp > 0 ? 6 : 0.5;
+        // The luck box buys a point of luck; the other boxes swap the primary ability.
+        if (card->inherits("board::Luck") && hero && hero->xp >= heroes::Hero::LEVEL_COST) return 6;
+        return 0.5;
     }
     if (!card || !to) return a.weight;
     const bool onto_person =
         inside(to, "heroes::Hero") || inside(to, "board::HeroSlot") || inside(to, "board::HeroTab");
-    if (card->inherits("board::XPToken")) {
-        // Experience spent on abilities and luck is what carries a party through the deep levels.
-        if (to->inherits("board::StatBox") && !to->inherits("board::XPToken")) return 10;
-        return onto_person ? 4 : 1;
+    if (const auto* token = qobject_cast<const board::XPToken*>(card)) {
+        // Experience spent on abilities and luck is what carries a party through the deep levels:
+        // the primary ability hits, vitality holds more health.
+        if (const auto* box = qobject_cast<const board::Ability*>(to)) {
+            const QString stat = hero ? hero->ability_order.value(box->order) : QString();
+            const int cost = hero && !stat.isEmpty() ? hero->get_xp_cost(stat) : 0;
+            const auto hi = hero ? hero->stat_max(stat) : std::nullopt;
+            if (cost > 0 && hero->xp >= cost && !(hi && hero->stat(stat) >= *hi)) {
+                good = true;
+                return box->order == 0 ? 30 : box->order == 3 ? 20 : 8;
+            }
+            return 0.3;
+        }
+        if (to->inherits("board::Luck")) {
+            good = hero && hero->xp >= heroes::Hero::LEVEL_COST;
+            return good ? 6 : 0.3;
+        }
+        // A slain monster's token goes to the heroes it credits.
+        if (onto_person) {
+            good = !token->heroes.isEmpty();
+            return good ? 20 : 0.5;
+        }
+        return 1;
     }
     const auto* loot = qobject_cast<const core::Card*>(card);
     if (!loot) return a.weight;
-    if (inside(to, "heroes::Monster")) return 8;  // weapons and scrolls in a fight
-    if (onto_person) {
-        const heroes::Hero* hero = active_hero(global);
-        const bool low =
-            hero && hero->health * 3 <= std::max(3, hero->get_stat_max(QStringLiteral("health")));
-        if (loot->type == QLatin1String("Potion")) return low ? 30 : 2;
-        return 4;
+    const bool takes = loot_takes(a);
+    if (!takes) return 0.3;               // refused: the card flies back, as a player's mistaken drop does
+    if (inside(to, "heroes::Monster")) {  // weapons and scrolls in a fight
+        good = true;
+        return 20;
     }
-    return 1;  // rooms, damage tokens, other slots: what some cards are for
+    if (to->inherits("heroes::DamageTokenBase")) {  // armour and blocks on a pending blow
+        good = true;
+        return 25;
+    }
+    if (onto_person) {
+        const bool low = weak(global);
+        if (loot->type == QLatin1String("Potion")) {
+            good = low;
+            return low ? 40 : 1;
+        }
+        return 3;  // to another hero, or used on the slot
+    }
+    return 2;  // rooms, other slots: what some cards are for
+}
+
+// A party keeps together: the heroes go down the stairs as one, and a hero left behind is fetched
+// rather than abandoned. Splitting the party stays possible, but rare.
+void Strategy::party_weight(Action& a, Aim& aim, core::Global* global) const {
+    const engine::Node* n = a.subject;
+    if (!n || a.gesture != Gesture::Click) return;
+    const heroes::Hero* active = active_hero(global);
+    if (const auto* dialog =
+            qobject_cast<const frontend::ConfirmDialog*>(ancestor(n, "frontend::ConfirmDialog"))) {
+        if (dialog->get_dialog_text().contains(QLatin1String("left behind")) && left_behind(global) > 0)
+            a.weight = n->get_name() == QLatin1String("Cancel") ? 20 : 0.5;
+        return;
+    }
+    const auto* tab =
+        qobject_cast<const board::HeroTab*>(n->inherits("board::HeroTab") ? n : n->get_parent());
+    if (!tab || !active) return;
+    const heroes::Hero* h = tab->hero();
+    if (!h || !h->is_alive()) return;
+    const bool same_room = h->get_maproom() == active->get_maproom();
+    if (n->get_name() == QLatin1String("LinkButton")) {
+        if (h != active && same_room && h->group != active->group) {
+            aim = Aim::Onward;  // joins a hero met again
+            a.weight = 30;
+        } else {
+            a.weight = 0.05;  // splits the party
+        }
+    } else if (n->get_name() == QLatin1String("FightButton")) {
+        a.weight = h->engaged ? 0.3 : 20;  // a hero kept out of the fight is a blow less
+    } else if (n == tab && in_fight_) {
+        // A hero caught in a web or asleep breaks free from its tab; another hero's tab moves the
+        // fight on to the one whose die waits.
+        aim = Aim::Fight;
+        a.weight = 4;
+    } else if (n == tab && !same_room && level_done(global)) {
+        aim = Aim::Onward;  // the level is done: fetch the hero left behind
+        a.weight = 30;
+    }
+}
+
+// A roll a player keeps when it is good and tries to mend with luck when it is not.
+double Strategy::die_weight(const Action& a) {
+    const QString name = a.subject->get_name();
+    const heroes::Dice* dice = nullptr;
+    for (const engine::Node* p = a.subject->get_parent(); p && !dice; p = p->get_parent())
+        dice = qobject_cast<const heroes::Dice*>(p);
+    const bool accept = name == QLatin1String("Accept");
+    if (!dice || !dice->has_target() || dice->die_roll <= 0)
+        return accept ? 10 : name == QLatin1String("Reroll") ? 3 : 1.5;
+    const heroes::DiceOutcome::Kind kind = dice->kind();
+    const auto good = [&](int face) {
+        return heroes::DiceOutcome::is_good(
+            kind, heroes::DiceOutcome::effect(kind, dice->get_sides(), dice->to_make, face));
+    };
+    if (good(dice->die_roll)) return accept ? 30 : 0.5;
+    if (accept) return 3;
+    // One up or down that turns the roll good beats a new roll.
+    const bool plus = name == QLatin1String("Plus"), minus = name == QLatin1String("Minus");
+    if (plus || minus) return good(dice->die_roll + (plus ? 1 : -1)) ? 12 : 1;
+    return 6;
 }
 
 void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int restarts) {
@@ -297,25 +435,30 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
     }
     in_fight_ = in_fight;
     const Nav nav = navigate(global);
+    bool any_good_use = false;
     std::array<double, AIMS> sum{};
+    std::array<double, AIMS> freshest{};  // of an aim's actions, the least repeated one's factor
     std::vector<Aim> aims;
     aims.reserve(offered.size());
     for (Action& a : offered) {
-        const Aim aim = aim_of(a, in_fight);
-        aims.push_back(aim);
+        aims.push_back(aim_of(a, in_fight));
+        Aim& aim = aims.back();
         switch (aim) {
             case Aim::Onward:
                 a.weight = onward_weight(a, global, nav);
                 break;
-            case Aim::Use:
-                a.weight = use_weight(a, global);
+            case Aim::Use: {
+                bool good = false;
+                a.weight = use_weight(a, global, good);
+                any_good_use = any_good_use || good;
                 break;
+            }
             case Aim::Fight:
                 if (a.subject && a.subject->inherits("heroes::DieButton")) {
-                    const QString name = a.subject->get_name();
-                    a.weight = name == QLatin1String("Accept")   ? 10
-                               : name == QLatin1String("Reroll") ? 3
-                                                                 : 1.5;
+                    a.weight = die_weight(a);
+                } else if (const auto* m = qobject_cast<const heroes::Monster*>(a.subject)) {
+                    // The monster nearest its death first: one fewer blow comes back each round.
+                    a.weight = 30.0 / (1 + std::max(0, m->health));
                 } else {
                     a.weight = 10;
                 }
@@ -335,8 +478,14 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
             default:
                 break;
         }
+        party_weight(a, aims.back(), global);
         // The same action again and again while nothing changes is a loop: each repeat weighs less.
-        if (auto it = tried_.find(a.what); it != tried_.end()) a.weight /= 1.0 + 2.0 * it.value();
+        double fresh = 1;
+        if (auto it = tried_.find(a.what); it != tried_.end()) {
+            fresh = 1.0 / (1.0 + 2.0 * it.value());
+            a.weight *= fresh;
+        }
+        freshest[int(aim)] = std::max(freshest[int(aim)], fresh);
         sum[int(aim)] += a.weight;
     }
     std::array<double, AIMS> share;
@@ -351,6 +500,12 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
         // A few saves and quits a game: more would leave it no time to end.
         if (restarts >= 3) share[int(Aim::Away)] = 0.5;
     }
+    // A raise, a blow or a block the game would take now is what a player does first.
+    if (any_good_use) share[int(Aim::Use)] = 90;
+    // An aim whose every action was tried again and again without a change gives way to the others,
+    // whose way on the strategy may not know.
+    if (stalled_ > STALL_ASIDES)
+        for (int k = 0; k < AIMS; ++k) share[k] *= std::max(0.05, freshest[k]);
     if (stalled_ > STALL_ASIDES) {
         share[int(Aim::Use)] *= 3;
         share[int(Aim::Look)] *= 3;

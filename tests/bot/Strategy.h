@@ -84,7 +84,10 @@ private:
     };
     Nav navigate(core::Global* global) const;
     double onward_weight(const Action& a, core::Global* global, const Nav& nav) const;
-    double use_weight(const Action& a, core::Global* global) const;
+    // `good`: the game would take the drop and it helps the party now (a raise, a blow, a block).
+    double use_weight(const Action& a, core::Global* global, bool& good) const;
+    static double die_weight(const Action& a);
+    void party_weight(Action& a, Aim& aim, core::Global* global) const;
 
     std::mt19937_64 rng_;
     double explore_share_ = 0.8;  // of the coloured rooms of a level before heading for the exit
