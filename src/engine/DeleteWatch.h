@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <vector>
+#include <unordered_set>
 
 namespace engine {
 
@@ -21,9 +21,9 @@ public:
 private:
     size_t start_;
     // A handler that frees a whole screen deletes hundreds of nodes, and every node of the order is
-    // asked after it: past a few, the deleted ones are looked up sorted.
-    mutable std::vector<const Node*> sorted_;
-    mutable size_t sorted_end_ = 0;
+    // asked after it: past a few, the deleted ones are looked up in a set.
+    mutable std::unordered_set<const Node*> known_;
+    mutable size_t known_end_ = 0;
 };
 
 }  // namespace engine

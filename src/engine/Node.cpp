@@ -44,12 +44,10 @@ bool DeleteWatch::deleted(const Node* n) const {
     constexpr size_t FEW = 16;
     if (end - start_ <= FEW)
         return std::find(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end(), n) != t_deleted.end();
-    if (sorted_end_ != end) {
-        sorted_.assign(t_deleted.begin() + std::ptrdiff_t(start_), t_deleted.end());
-        std::sort(sorted_.begin(), sorted_.end());
-        sorted_end_ = end;
-    }
-    return std::binary_search(sorted_.begin(), sorted_.end(), n);
+    // Handlers free nodes between the questions too: only the newly freed join the set.
+    for (size_t i = std::max(start_, known_end_); i < end; ++i) known_.insert(t_deleted[i]);
+    known_end_ = end;
+    return known_.contains(n);
 }
 
 Node::Node() = default;
