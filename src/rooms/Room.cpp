@@ -315,6 +315,10 @@ void Room::ensure_parts() {
     if (!get_node_or_null(QStringLiteral("UnenlargeSFX")))
         add_player(this, QStringLiteral("UnenlargeSFX"), QStringLiteral("room_unenlarge_a"));
     persistent_gem()->set_visible(persistent);
+    // The button row hangs below the card's frame, over the inventory bar, which a hero with many
+    // slots stretches far enough to cover it: the buttons must stay on top to be seen and pressed.
+    for (engine::Button* b : {left_button(), right_button()})
+        if (b) b->set_z_index(BUTTON_Z);
 }
 
 void Room::_enter_tree() {

@@ -256,6 +256,7 @@ private:
     void ensure_parts();
     void set_parts_alpha(double a);
     QList<engine::CanvasItem*> fading_parts() const;
+    static constexpr int BUTTON_Z = 1;
     engine::Task<> leave_path();
     engine::Task<> persistent_hint();
     engine::Task<> default_encounter(int v);

@@ -32,8 +32,6 @@ const std::vector<const char*> KNOWN_FAULTS = {};
 // screen whose way on the bot misses is a bot fault, a screen with no way on is a soft lock of the
 // game. Seeds that stall on a soft lock waiting for its fix, with what is stuck.
 const std::map<uint64_t, const char*> KNOWN_STALLS = {
-    {529, "a Dark Room's Leave button is shown and pressed, but the visit never ends"},
-    {533, "a Dark Room's Leave button is shown and pressed, but the visit never ends"},
 };
 
 int max_steps() {
