@@ -36,8 +36,8 @@ constexpr double MAX_ORPHAN_WAIT = 30.0;
 // Screens that take every click while they are shown: the bot acts only inside the topmost.
 const char* const MODAL[] = {"frontend::GameMenu", "frontend::Settings", "frontend::ConfirmDialog"};
 // Controls other than buttons that a click means something on.
-const char* const CLICKABLE[] = {"frontend::Title", "board::InventorySlot", "board::StatBox",
-                                 "core::ScrollPopup", "core::TextPopup"};
+const char* const CLICKABLE[] = {"frontend::Title",   "board::InventorySlot", "board::StatBox",
+                                 "core::ScrollPopup", "core::TextPopup",      "loot::PanelPart"};
 const QRectF SCREEN(0, 0, engine::Canvas::WIDTH, engine::Canvas::HEIGHT);
 
 template <class F>
@@ -425,6 +425,8 @@ void BotWorld::add_slider_actions(engine::Control* slider, std::vector<Action>& 
 // the run last. `in_run`: a run is on the board.
 static double control_weight(const engine::Control* c, bool in_run, const engine::Node* scope) {
     if (c->inherits("heroes::DieButton")) return 12;
+    // A weapon's choice holds the fight until it is made: its parts are the way on.
+    if (c->inherits("loot::PanelPart")) return 12;
     if (c->inherits("board::MapRoomBase")) return 10;
     if (c->inherits("frontend::Title")) return 5;
     if (c->inherits("board::StatBox") || c->inherits("board::InventorySlot")) return 1;

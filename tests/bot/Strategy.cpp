@@ -19,6 +19,7 @@
 #include "engine/Area.h"
 #include "engine/Button.h"
 #include "frontend/ConfirmDialog.h"
+#include "heroes/Combat.h"
 #include "heroes/Dice.h"
 #include "heroes/Hero.h"
 #include "heroes/Monster.h"
@@ -150,7 +151,9 @@ Aim aim_of(const Action& a, bool in_fight) {
             break;
     }
     if (!n) return Aim::Onward;
-    if (n->inherits("heroes::DieButton") || n->inherits("heroes::DamageTokenBase")) return Aim::Fight;
+    if (n->inherits("heroes::DieButton") || n->inherits("heroes::DamageTokenBase") ||
+        n->inherits("loot::PanelPart"))
+        return Aim::Fight;
     if (n->inherits("heroes::Monster")) return in_fight ? Aim::Fight : Aim::Look;
     if (n->inherits("board::MapRoomBase") || n->inherits("frontend::Title") ||
         n->inherits("core::ScrollPopup") || n->inherits("core::TextPopup"))
@@ -456,6 +459,8 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
             case Aim::Fight:
                 if (a.subject && a.subject->inherits("heroes::DieButton")) {
                     a.weight = die_weight(a);
+                } else if (a.subject && a.subject->inherits("loot::PanelPart")) {
+                    a.weight = 40;  // the weapon's card stays up and holds its die until chosen
                 } else if (const auto* m = qobject_cast<const heroes::Monster*>(a.subject)) {
                     // The monster nearest its death first: one fewer blow comes back each round.
                     a.weight = 30.0 / (1 + std::max(0, m->health));
@@ -537,7 +542,10 @@ int Strategy::note_progress(core::Global* global) {
             for (const board::MapRoomBase* r : map->get_map_rooms())
                 mix(uint64_t(r->explored) * 2 + r->removed);
         }
-        mix(uintptr_t(global->get_node_or_null(QStringLiteral("/root/GameBoard/Combat"))));
+        engine::Node* combat = global->get_node_or_null(QStringLiteral("/root/GameBoard/Combat"));
+        mix(uintptr_t(combat));
+        // Rounds of missed blows and blocked bites are a fight going on, not a screen stuck.
+        if (const auto* c = qobject_cast<const heroes::Combat*>(combat)) mix(uint64_t(c->rounds()));
     }
     if (h == fingerprint_) {
         ++stalled_;
