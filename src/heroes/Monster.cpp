@@ -342,9 +342,11 @@ QList<engine::Node*> Monster::get_specials(engine::Node* node) const {
 
 engine::Task<> Monster::take_damage(int amt) {
     const QPointer<Monster> self(this);
-    const std::vector<engine::Node*> children = get_children();
-    for (engine::Node* c : children) {
-        if (!c->is_in_group(QStringLiteral("on_Damaged"))) continue;
+    // An ability's answer can take a while; a child freed meanwhile is skipped, not read.
+    std::vector<QPointer<engine::Node>> children;
+    for (engine::Node* c : get_children()) children.emplace_back(c);
+    for (const QPointer<engine::Node>& c : children) {
+        if (!c || !c->is_in_group(QStringLiteral("on_Damaged"))) continue;
         if (auto* ability = qobject_cast<SpecialAbilty*>(c)) {
             const engine::Task<int> step = ability->on_take_damage(amt);
             const std::optional<int> changed = co_await engine::try_await(step);

@@ -196,6 +196,22 @@ TEST_F(SummonTest, PersistentAbilitiesChangeTheBlow) {
     }
 }
 
+// An ability freed while another one answers the same blow is skipped: the blow goes on without it.
+TEST_F(SummonTest, AnAbilityFreedDuringABlowIsSkipped) {
+    make_group({"Crusader"});
+    Monster* m = make_monster("Wraith", 10, 5, 1);
+    auto* absorb = give<PersistentAbility>(m, "Persistent", "absorb_energy", {}, {"on_Damaged"});
+    auto* armour = give<PersistentAbility>(m, "Persistent2", "spectral_armor", {}, {"on_Damaged"});
+    absorb->start();
+    armour->start();
+    const engine::Task<> hit = m->take_damage(8);
+    ASSERT_TRUE(hit.is_pending());
+    armour->free();
+    finish(hit);
+    EXPECT_EQ(m->health, 5);  // halved by the absorb only
+    m->free();
+}
+
 // The reflection adds the blow to the hero's pending damage (or deals it as a fresh attack) and
 // the monster loses the blow less its aura.
 TEST_F(SummonTest, ReflectionMakesTheActiveHeroPayTheBlow) {
