@@ -16,6 +16,7 @@
 #include "engine/Screenshot.h"
 #include "heroes/Combat.h"
 #include "heroes/Dice.h"
+#include "heroes/DieButton.h"
 #include "heroes/Monster.h"
 #include "loot/ChoiceWeapon.h"
 #include "loot/FlintlockPistol.h"
@@ -120,6 +121,38 @@ TEST_F(ChoiceWeaponTest, ACancelledChoiceLeavesCardDieAndMonsterAsTheyWereAndThe
         EXPECT_EQ(monster->health, health);
         card->free();
         die->free();
+    }
+}
+
+// The fight's own die once the panel was put away: it still takes its Accept, so the round goes on.
+TEST_F(ChoiceWeaponTest, TheDieTakesItsAcceptAfterTheChoiceWasCancelled) {
+    for (const char* path : {"Global/Loot/Flail", "Global/Loot/FlameWhip"}) {
+        SCOPED_TRACE(path);
+        heroes::Dice* die = roll_against(10);
+        int accepted = 0;
+        QObject::connect(die, &heroes::Dice::on_Roll_accepted, die, [&accepted] { ++accepted; });
+        auto* card = held<loot::ChoiceWeapon>(path);
+        ASSERT_NE(card, nullptr);
+        WeaponPanel* panel = open(card);
+        ASSERT_NE(panel, nullptr);
+        click(panel->button("Cancel"));
+        ASSERT_TRUE(shrunk(card));
+        advance(0.5);
+        EXPECT_EQ(card->get_parent(), party[0]->inventory());
+
+        heroes::DieButton* accept = die->button("Accept");
+        ASSERT_NE(accept, nullptr);
+        ASSERT_TRUE(accept->is_visible_in_tree());
+        click(accept);
+        advance(0.5);
+        EXPECT_TRUE(die->accepted);
+        EXPECT_EQ(accepted, 1);
+        EXPECT_EQ(die->die_roll, 10);
+        // A second choice on the taken die is refused: the face stands.
+        EXPECT_FALSE(card->use_on_Monster(monster, true));
+        card->free();
+        die->free();
+        advance(0.1);
     }
 }
 
