@@ -20,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/PathFollower.h"
 #include "engine/SceneRegistry.h"
+#include "support/RunInPlay.h"
 #include "engine/SceneTree.h"
 #include "engine/Tween.h"
 #include "rooms/Room.h"
@@ -69,11 +70,6 @@ public:
 class DungeonMapWorld : public World {
 protected:
     // An unexplored room next to the entrance that turns up a card of its colour.
-    static MapRoomBase* coloured_room_next_to_entrance(MapCard* card) {
-        for (MapRoomBase* r : card->adjacent_rooms(card->entrance()))
-            if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type)) return r;
-        return nullptr;
-    }
     core::Global* g = nullptr;
     core::Game* game = nullptr;
     core::GameBoard* board = nullptr;
@@ -450,7 +446,7 @@ TEST_F(DungeonMapWorld, TheGamesOwnHeroesWalkAndRestTheSameWay) {
 TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptOrDone) {
     DungeonMap* panel = start("Map5");
     MapCard* card = panel->get_map();
-    MapRoomBase* a = coloured_room_next_to_entrance(card);
+    MapRoomBase* a = testing_support::coloured_room_next_to_entrance(card);
     ASSERT_NE(a, nullptr);
     core::Deck* deck = game->room_deck(a->type);
     ASSERT_NE(deck, nullptr);
@@ -538,7 +534,7 @@ TEST_F(DungeonMapWorld, AnUnexploredRoomTurnsUpItsColoursCardWhichRunsAndIsKeptO
 TEST_F(DungeonMapWorld, AKeptCardPressedAgainWhileItSpinsBackComesBackToPlay) {
     DungeonMap* panel = start("Map5");
     MapCard* card = panel->get_map();
-    MapRoomBase* a = coloured_room_next_to_entrance(card);
+    MapRoomBase* a = testing_support::coloured_room_next_to_entrance(card);
     ASSERT_NE(a, nullptr);
     auto* kept = new rooms::Room;
     kept->set_name("Ossuary");
@@ -591,7 +587,7 @@ TEST_F(DungeonMapWorld, AKeptCardPressedAgainWhileItSpinsBackComesBackToPlay) {
 TEST_F(DungeonMapWorld, LeavePressedWhileTheCardFlipsInLeavesTheGameAbleToGoOn) {
     DungeonMap* panel = start("Map5");
     MapCard* card = panel->get_map();
-    MapRoomBase* a = coloured_room_next_to_entrance(card);
+    MapRoomBase* a = testing_support::coloured_room_next_to_entrance(card);
     ASSERT_NE(a, nullptr);
     auto* room = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance("Global/Rooms/CombatTraining"));
     ASSERT_NE(room, nullptr);

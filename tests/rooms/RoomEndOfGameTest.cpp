@@ -54,15 +54,9 @@ protected:
         World::TearDown();
     }
 
-    board::MapRoomBase* coloured_room_next_to_entrance() const {
-        board::MapCard* card = panel->get_map();
-        for (board::MapRoomBase* r : card->adjacent_rooms(card->entrance()))
-            if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type)) return r;
-        return nullptr;
-    }
     // The party walks into a map room that turns up the card of `scene`; waits until its visit runs.
     rooms::Room* enter(const QString& scene) {
-        board::MapRoomBase* a = coloured_room_next_to_entrance();
+        board::MapRoomBase* a = testing_support::coloured_room_next_to_entrance(panel->get_map());
         EXPECT_NE(a, nullptr);
         auto* room = qobject_cast<rooms::Room*>(engine::SceneRegistry::instance(scene));
         EXPECT_NE(room, nullptr) << scene.toStdString();

@@ -2,6 +2,8 @@
 // For the game's tests (not the engine's): a run in play under the window's root.
 #include <gtest/gtest.h>
 
+#include "board/MapCard.h"
+#include "board/MapRoomBase.h"
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
@@ -48,6 +50,13 @@ inline heroes::Hero* dealt_hero(core::Game* game, const QString& id) {
 inline void join_party(core::Global* global, heroes::Hero* hero) {
     hero->num = int(global->Heroes.size());
     global->Heroes.append(hero);
+}
+
+// An unexplored room of a dealt colour next to the map's entrance, or null.
+inline board::MapRoomBase* coloured_room_next_to_entrance(board::MapCard* card) {
+    for (board::MapRoomBase* r : card->adjacent_rooms(card->entrance()))
+        if (!r->is_safe() && !r->explored && core::Game::ROOM_COLOURS.contains(r->type)) return r;
+    return nullptr;
 }
 
 }  // namespace testing_support
