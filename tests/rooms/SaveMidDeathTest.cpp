@@ -199,6 +199,19 @@ TEST_F(SaveMidDeath, ADeathCaughtBySaveGoesOnAfterContinue) {
     EXPECT_TRUE(take_errors().isEmpty());
 }
 
+// The last hero's death caught by the save: the continued run is lost, not left waiting.
+TEST_F(SaveMidDeath, TheLastHerosDeathEndsTheContinuedRun) {
+    heroes::Hero* rogue = hero("Rogue");
+    rogue->health = 0;  // fell earlier
+    rogue->is_dead = true;
+    ASSERT_NO_FATAL_FAILURE(crusader_fails_the_dodge());
+    ASSERT_NO_FATAL_FAILURE(save_and_continue());
+    EXPECT_TRUE(hero("Crusader")->is_dead);
+    EXPECT_TRUE(g->game_over);
+    EXPECT_FALSE(panel()->is_exploring());
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
 // A hero that died before the save: its figure burnt away and does not come back with the run.
 TEST_F(SaveMidDeath, ABodyBurntBeforeTheSaveStaysAway) {
     ASSERT_NO_FATAL_FAILURE(crusader_fails_the_dodge());
