@@ -213,8 +213,14 @@ static core::Card* game_card(engine::Node* n) {
 void Census::take(engine::Node* root) {
     cards_.clear();
     walked_tree_ = nullptr;
+    boss_loot_.clear();
     walk(root, [this](engine::Node* n) {
-        if (auto* c = game_card(n)) cards_.push_back({c, c->title, has(c, MONSTER)});
+        if (auto* c = game_card(n)) {
+            cards_.push_back({c, c->title, has(c, MONSTER)});
+            // A boss makes the cards it gives from their scenes when it dies.
+            if (c->inherits("heroes::Boss"))
+                for (const QString& scene : c->property("loots").toStringList()) ++boss_loot_[scene];
+        }
     });
 }
 
@@ -246,10 +252,15 @@ QStringList Census::check(engine::Node* root) const {
     known.reserve(qsizetype(cards_.size()));
     for (const Entry& e : cards_) known.insert(e.card.data());
     QStringList appeared;
+    QHash<QString, int> boss_loot = boss_loot_;
     walk(root, [&](engine::Node* n) {
         auto* c = game_card(n);
         // A room that fights its own monster makes that monster for the fight.
         if (!c || known.contains(c) || has(c, MONSTER)) return;
+        if (auto it = boss_loot.find(c->get_scene_file_path()); it != boss_loot.end() && it.value() > 0) {
+            --it.value();
+            return;
+        }
         // A copy built to be looked at (a kept room card viewed from its map room) lives in the
         // view's overlay and is freed when the view closes; it must not outlive it.
         for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
@@ -464,7 +475,12 @@ void BotWorld::start_run_for_hero_selection() {
         const engine::Task<> adding = global_->add_hero(pool[i], false);
         run_until([&] { return !adding.is_pending(); }, 5.0);
     }
+    // As the embark button does: a lone hero is solo, and the difficulty's gear, daggers, luck and
+    // vitality go to the party; the daggers and gear are cards the rules make, not ones that appeared.
+    if (size == 1 && global_->Heroes.value(0)) global_->Heroes.value(0)->setProperty("is_solo", true);
+    global_->adjust_difficulty();
     select->free();
+    census_.take(root());
     engine::Node* board = engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard"));
     if (!board) return;
     board->set_name(QStringLiteral("GameBoard"));

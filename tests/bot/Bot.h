@@ -2,6 +2,7 @@
 // A seeded player for whole games: it acts only through the input path a player has (clicks and
 // drags on what the screen shows), picks among the actions the screen offers at random from its
 // seed, and checks after every action that nothing was lost, broken or reported as a fault.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,7 @@ private:
         bool monster = false;
     };
     std::vector<Entry> cards_;
+    QHash<QString, int> boss_loot_;  // scenes of the cards the bosses of the run give, with counts
     // The last walk of the tree, kept until its structure changes.
     mutable const engine::SceneTree* walked_tree_ = nullptr;
     mutable int64_t walked_version_ = -1;
