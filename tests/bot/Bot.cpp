@@ -33,6 +33,10 @@ constexpr int STALL_LIMIT = 400;
 // owner has left the game without being freed can only be waiting for nothing.
 constexpr double MAX_WAIT = 1800.0;
 constexpr double MAX_ORPHAN_WAIT = 30.0;
+// Once a game has ended its end screens are played: the victory or defeat screen with its score
+// panel, and a few actions on what comes after them.
+constexpr int END_SCREEN_STEPS = 200;
+constexpr int AFTER_END_STEPS = 10;
 // Screens that take every click while they are shown: the bot acts only inside the topmost.
 const char* const MODAL[] = {"frontend::GameMenu", "frontend::Settings", "frontend::ConfirmDialog"};
 // Controls other than buttons that a click means something on.
@@ -585,6 +589,24 @@ bool BotWorld::won() {
     return root()->get_node_or_null(QStringLiteral("Win")) != nullptr;
 }
 
+bool BotWorld::end_screen_up() {
+    return root()->get_node_or_null(QStringLiteral("Win")) ||
+           root()->get_node_or_null(QStringLiteral("Defeat"));
+}
+
+bool BotWorld::playing() {
+    if (!ended_) {
+        if (!over()) return true;
+        ended_ = true;
+        won_ = won();
+        note(won_ ? QStringLiteral("the game is won: its end screens")
+                  : QStringLiteral("the game is lost: its end screens"));
+    }
+    if (++end_steps_ > END_SCREEN_STEPS) return false;
+    if (end_screen_up()) return true;
+    return ++after_end_steps_ <= AFTER_END_STEPS;
+}
+
 bool BotWorld::over() {
     if (!global_) return true;
     if (global_->game_over || won()) return true;
@@ -622,7 +644,8 @@ QString BotWorld::check_invariants() {
                          .arg(global_->active_hero)
                          .arg(global_->Heroes.size());
     }
-    wrong << census_.check(root());
+    // The cards of an ended game leave with its board and game scene.
+    if (!ended_) wrong << census_.check(root());
     return wrong.join(QLatin1Char('\n'));
 }
 
@@ -668,13 +691,15 @@ QString BotWorld::summary(uint64_t seed, const Outcome& o) {
 BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_time) {
     if (games_++ > 0) reset_world();
     step_ = 0;
+    ended_ = won_ = false;
+    end_steps_ = after_end_steps_ = 0;
     verbose_ = verbose(seed);
     // Pictures of every step of the followed seed, for a look at what the bot saw.
     if (verbose_ && !qEnvironmentVariableIsEmpty("BOT_SCREENSHOTS"))
         canvas_ = std::make_unique<engine::Canvas>(&tree());
     Outcome out;
     const auto finish = [&](Outcome& o) {
-        o.finished = over();
+        o.finished = ended_ || over();
         o.game_time = tree().game_time();
         o.level = level_;
         o.fights = fights_;
@@ -683,9 +708,9 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
         o.longest_waiter = frames_.longest_waiter();
         if (!o.failure.isEmpty())
             o.result = Result::Fault;
-        else if (won())
+        else if (won_ || won())
             o.result = Result::Victory;
-        else if (global_ && (global_->game_over || over()))
+        else if (ended_ || (global_ && (global_->game_over || over())))
             o.result = Result::Defeat;  // the game is over, or every hero is down on the way to it
         else if (!o.stall.isEmpty())
             o.result = Result::Stalled;
@@ -707,7 +732,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
     }
     const double start = tree().game_time();
     double idle_since = start;
-    for (; out.steps < max_steps && !over(); ++out.steps) {
+    for (; out.steps < max_steps && playing(); ++out.steps) {
         step_ = out.steps;
         if (tree().game_time() - start > max_game_time) {
             out.failure = QStringLiteral("the game did not end within %1 s of game time").arg(max_game_time);

@@ -140,6 +140,9 @@ private:
     QString check_invariants();
     bool over();
     bool won();
+    // Whether the game goes on: it has not ended, or its end screens are still being played.
+    bool playing();
+    bool end_screen_up();
     void note(const QString& what);
 
     std::mt19937_64 rng_;
@@ -162,7 +165,11 @@ private:
     QStringList warnings_;
     QString fault_;  // found between checks, reported by the next
     int errors_seen_ = 0;
-    int step_ = 0;  // of the game being played, for the verbose log
+    int step_ = 0;        // of the game being played, for the verbose log
+    bool ended_ = false;  // the game was won or lost; its end screens are played
+    bool won_ = false;
+    int end_steps_ = 0;        // actions since it ended
+    int after_end_steps_ = 0;  // actions since its end screen closed
     engine::Log::Sink world_sink_;
 };
 
