@@ -326,7 +326,15 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
         // At the exit: down when the level is done, else back to the rooms still to see.
         const bool exit = room->inherits("rooms::ExitCard") || room->inherits("rooms::Stairs");
         const bool done = exit && level_done(global);
-        if (n == room) return 2;
+        if (n == room) {
+            // The card acts as the button it shows; while it shows none (its act under way) a
+            // click on it does nothing.
+            for (const char* name : {"LeftButton", "RightButton"}) {
+                const auto* b = qobject_cast<const engine::Button*>(room->get_node_or_null(QLatin1String(name)));
+                if (b && b->is_visible_in_tree() && !b->is_disabled()) return 2;
+            }
+            return 0.2;
+        }
         // A party on its last legs leaves a fight it may choose, and a danger it may run from.
         const bool right = n->get_name() == QLatin1String("RightButton");
         if (!exit && hurt(active_hero(global), global)) {
