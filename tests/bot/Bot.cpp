@@ -319,8 +319,14 @@ QString BotWorld::follow_game_scene() {
     game_ = game;
     census_.take(root());
     note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
-    // A run rebuilt from the save holds the cards the saved run held.
-    if (!game || saved_titles_.isEmpty() || !log_contains(QStringLiteral("Continue"))) return {};
+    // A run rebuilt from the save holds the cards the saved run held. Only the menu's last choice
+    // tells whether this scene is that run: a new game after a quit is not, and other buttons
+    // (the score panel's) say "Continue" too.
+    QString choice;
+    for (auto it = log_.rbegin(); it != log_.rend() && choice.isEmpty(); ++it)
+        if (it->contains(QStringLiteral("/GameMenu/"))) choice = *it;
+    if (!game || !choice.contains(QStringLiteral("Continue Game"))) saved_titles_.clear();
+    if (saved_titles_.isEmpty()) return {};
     const QStringList now = census_.titles();
     QStringList wrong;
     if (now != saved_titles_) {
