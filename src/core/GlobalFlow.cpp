@@ -15,6 +15,7 @@
 #include "engine/CanvasItem.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/ResourceLoader.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneResource.h"
 #include "engine/SceneTree.h"
@@ -422,7 +423,15 @@ void Global::won_game() {
 engine::Task<> Global::on_ScorePanel_finished(bool completed) {
     QPointer<Global> self(this);
     if (campaign == 0) {
-        const LoadedScene tavern = co_await get_resource(QStringLiteral("Tavern/TavernSounds"));
+        const QString tavern_scene = QStringLiteral("Tavern/TavernSounds");
+        // A game without its tavern goes where the tavern's click leads: the game menu, from which
+        // the next game starts, rather than an empty screen.
+        if (!engine::ResourceLoader::instance().can_load(tavern_scene)) {
+            Log::print(QStringLiteral("No tavern to go to after the game; the game menu opens"));
+            call_if_there(QStringLiteral("/root/Global/GameMenu"), "popup_centered");
+            co_return;
+        }
+        const LoadedScene tavern = co_await get_resource(tavern_scene);
         if (self && tavern.instance && root_of(*this)) root_of(*this)->add_child(tavern.instance);
         co_return;
     }

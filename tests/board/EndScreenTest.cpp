@@ -60,9 +60,10 @@ protected:
     }
 
     // The times the run was handed on to the tavern after a panel (the tavern is not built yet:
-    // its load is reported).
+    // the game menu opens in its place).
     int tavern_loads() {
-        return int(take_errors().filter(QStringLiteral("could not be loaded")).filter("Tavern").size());
+        EXPECT_TRUE(take_errors().filter(QStringLiteral("Tavern")).isEmpty());
+        return int(prints().filter(QStringLiteral("No tavern to go to after the game")).size());
     }
 
     void finish_panel(EndScreen* screen) {
@@ -193,6 +194,7 @@ TEST_F(EndScreenWorld, TheDefeatClosesTheRecordAsALoss) {
     ASSERT_TRUE(run_until([&] { return !gone; }));
     advance(0.5);
     EXPECT_EQ(tavern_loads(), 1);
+    EXPECT_TRUE(menu->is_visible());
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ constexpr int STALL_LIMIT = 400;
 // owner has left the game without being freed can only be waiting for nothing.
 constexpr double MAX_WAIT = 1800.0;
 constexpr double MAX_ORPHAN_WAIT = 30.0;
+// Once a game has ended its end screens are played: the victory or defeat screen with its score
+// panel, and a few actions on what comes after them.
+constexpr int END_SCREEN_STEPS = 200;
+constexpr int AFTER_END_STEPS = 10;
 // Screens that take every click while they are shown: the bot acts only inside the topmost.
 const char* const MODAL[] = {"frontend::GameMenu", "frontend::Settings", "frontend::ConfirmDialog"};
 // Controls other than buttons that a click means something on.
@@ -213,8 +217,14 @@ static core::Card* game_card(engine::Node* n) {
 void Census::take(engine::Node* root) {
     cards_.clear();
     walked_tree_ = nullptr;
+    boss_loot_.clear();
     walk(root, [this](engine::Node* n) {
-        if (auto* c = game_card(n)) cards_.push_back({c, c->title, has(c, MONSTER)});
+        if (auto* c = game_card(n)) {
+            cards_.push_back({c, c->title, has(c, MONSTER)});
+            // A boss makes the cards it gives from their scenes when it dies.
+            if (c->inherits("heroes::Boss"))
+                for (const QString& scene : c->property("loots").toStringList()) ++boss_loot_[scene];
+        }
     });
 }
 
@@ -246,10 +256,15 @@ QStringList Census::check(engine::Node* root) const {
     known.reserve(qsizetype(cards_.size()));
     for (const Entry& e : cards_) known.insert(e.card.data());
     QStringList appeared;
+    QHash<QString, int> boss_loot = boss_loot_;
     walk(root, [&](engine::Node* n) {
         auto* c = game_card(n);
         // A room that fights its own monster makes that monster for the fight.
         if (!c || known.contains(c) || has(c, MONSTER)) return;
+        if (auto it = boss_loot.find(c->get_scene_file_path()); it != boss_loot.end() && it.value() > 0) {
+            --it.value();
+            return;
+        }
         // A copy built to be looked at (a kept room card viewed from its map room) lives in the
         // view's overlay and is freed when the view closes; it must not outlive it.
         for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
@@ -304,8 +319,14 @@ QString BotWorld::follow_game_scene() {
     game_ = game;
     census_.take(root());
     note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
-    // A run rebuilt from the save holds the cards the saved run held.
-    if (!game || saved_titles_.isEmpty() || !log_contains(QStringLiteral("Continue"))) return {};
+    // A run rebuilt from the save holds the cards the saved run held. Only the menu's last choice
+    // tells whether this scene is that run: a new game after a quit is not, and other buttons
+    // (the score panel's) say "Continue" too.
+    QString choice;
+    for (auto it = log_.rbegin(); it != log_.rend() && choice.isEmpty(); ++it)
+        if (it->contains(QStringLiteral("/GameMenu/"))) choice = *it;
+    if (!game || !choice.contains(QStringLiteral("Continue Game"))) saved_titles_.clear();
+    if (saved_titles_.isEmpty()) return {};
     const QStringList now = census_.titles();
     QStringList wrong;
     if (now != saved_titles_) {
@@ -464,7 +485,12 @@ void BotWorld::start_run_for_hero_selection() {
         const engine::Task<> adding = global_->add_hero(pool[i], false);
         run_until([&] { return !adding.is_pending(); }, 5.0);
     }
+    // As the embark button does: a lone hero is solo, and the difficulty's gear, daggers, luck and
+    // vitality go to the party; the daggers and gear are cards the rules make, not ones that appeared.
+    if (size == 1 && global_->Heroes.value(0)) global_->Heroes.value(0)->setProperty("is_solo", true);
+    global_->adjust_difficulty();
     select->free();
+    census_.take(root());
     engine::Node* board = engine::SceneRegistry::instance(QStringLiteral("GameBoard/GameBoard"));
     if (!board) return;
     board->set_name(QStringLiteral("GameBoard"));
@@ -569,6 +595,24 @@ bool BotWorld::won() {
     return root()->get_node_or_null(QStringLiteral("Win")) != nullptr;
 }
 
+bool BotWorld::end_screen_up() {
+    return root()->get_node_or_null(QStringLiteral("Win")) ||
+           root()->get_node_or_null(QStringLiteral("Defeat"));
+}
+
+bool BotWorld::playing() {
+    if (!ended_) {
+        if (!over()) return true;
+        ended_ = true;
+        won_ = won();
+        note(won_ ? QStringLiteral("the game is won: its end screens")
+                  : QStringLiteral("the game is lost: its end screens"));
+    }
+    if (++end_steps_ > END_SCREEN_STEPS) return false;
+    if (end_screen_up()) return true;
+    return ++after_end_steps_ <= AFTER_END_STEPS;
+}
+
 bool BotWorld::over() {
     if (!global_) return true;
     if (global_->game_over || won()) return true;
@@ -606,7 +650,8 @@ QString BotWorld::check_invariants() {
                          .arg(global_->active_hero)
                          .arg(global_->Heroes.size());
     }
-    wrong << census_.check(root());
+    // The cards of an ended game leave with its board and game scene.
+    if (!ended_) wrong << census_.check(root());
     return wrong.join(QLatin1Char('\n'));
 }
 
@@ -652,13 +697,15 @@ QString BotWorld::summary(uint64_t seed, const Outcome& o) {
 BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_time) {
     if (games_++ > 0) reset_world();
     step_ = 0;
+    ended_ = won_ = false;
+    end_steps_ = after_end_steps_ = 0;
     verbose_ = verbose(seed);
     // Pictures of every step of the followed seed, for a look at what the bot saw.
     if (verbose_ && !qEnvironmentVariableIsEmpty("BOT_SCREENSHOTS"))
         canvas_ = std::make_unique<engine::Canvas>(&tree());
     Outcome out;
     const auto finish = [&](Outcome& o) {
-        o.finished = over();
+        o.finished = ended_ || over();
         o.game_time = tree().game_time();
         o.level = level_;
         o.fights = fights_;
@@ -667,9 +714,9 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
         o.longest_waiter = frames_.longest_waiter();
         if (!o.failure.isEmpty())
             o.result = Result::Fault;
-        else if (won())
+        else if (won_ || won())
             o.result = Result::Victory;
-        else if (global_ && (global_->game_over || over()))
+        else if (ended_ || (global_ && (global_->game_over || over())))
             o.result = Result::Defeat;  // the game is over, or every hero is down on the way to it
         else if (!o.stall.isEmpty())
             o.result = Result::Stalled;
@@ -691,7 +738,7 @@ BotWorld::Outcome BotWorld::play(uint64_t seed, int max_steps, double max_game_t
     }
     const double start = tree().game_time();
     double idle_since = start;
-    for (; out.steps < max_steps && !over(); ++out.steps) {
+    for (; out.steps < max_steps && playing(); ++out.steps) {
         step_ = out.steps;
         if (tree().game_time() - start > max_game_time) {
             out.failure = QStringLiteral("the game did not end within %1 s of game time").arg(max_game_time);

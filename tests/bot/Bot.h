@@ -2,6 +2,7 @@
 // A seeded player for whole games: it acts only through the input path a player has (clicks and
 // drags on what the screen shows), picks among the actions the screen offers at random from its
 // seed, and checks after every action that nothing was lost, broken or reported as a fault.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,7 @@ private:
         bool monster = false;
     };
     std::vector<Entry> cards_;
+    QHash<QString, int> boss_loot_;  // scenes of the cards the bosses of the run give, with counts
     // The last walk of the tree, kept until its structure changes.
     mutable const engine::SceneTree* walked_tree_ = nullptr;
     mutable int64_t walked_version_ = -1;
@@ -138,6 +140,9 @@ private:
     QString check_invariants();
     bool over();
     bool won();
+    // Whether the game goes on: it has not ended, or its end screens are still being played.
+    bool playing();
+    bool end_screen_up();
     void note(const QString& what);
 
     std::mt19937_64 rng_;
@@ -160,7 +165,11 @@ private:
     QStringList warnings_;
     QString fault_;  // found between checks, reported by the next
     int errors_seen_ = 0;
-    int step_ = 0;  // of the game being played, for the verbose log
+    int step_ = 0;        // of the game being played, for the verbose log
+    bool ended_ = false;  // the game was won or lost; its end screens are played
+    bool won_ = false;
+    int end_steps_ = 0;        // actions since it ended
+    int after_end_steps_ = 0;  // actions since its end screen closed
     engine::Log::Sink world_sink_;
 };
 

@@ -83,6 +83,12 @@ bool weak(core::Global* global) {
     return hero && hero->health * 3 <= std::max(3, hero->get_stat_max(QStringLiteral("health")));
 }
 
+// A hero that one more trap of this level or one more blow would bring near its death.
+bool hurt(const heroes::Hero* hero, core::Global* global) {
+    const int level = global ? std::max(1, global->dungeon_level) : 1;
+    return hero && (hero->health * 2 <= hero->vitality || hero->health <= level + 1);
+}
+
 // Living heroes of the party who stand in another map room than the active hero.
 int left_behind(core::Global* global) {
     const heroes::Hero* a = active_hero(global);
@@ -93,6 +99,36 @@ int left_behind(core::Global* global) {
         if (h && h != a && h->is_alive() && h->get_maproom() != a->get_maproom()) ++n;
     }
     return n;
+}
+
+// The living heroes who walk with the active hero.
+std::vector<const heroes::Hero*> walking_group(core::Global* global) {
+    std::vector<const heroes::Hero*> out;
+    const heroes::Hero* a = active_hero(global);
+    if (!a) return out;
+    for (const QPointer<engine::Node>& p : global->Heroes) {
+        const auto* h = qobject_cast<const heroes::Hero*>(p.data());
+        if (h && h->is_alive() && (h == a || h->group == a->group)) out.push_back(h);
+    }
+    return out;
+}
+
+// The least health of the heroes who would walk into the next room.
+int least_health(core::Global* global) {
+    int least = 1 << 20;
+    for (const heroes::Hero* h : walking_group(global)) least = std::min(least, h->health);
+    return least;
+}
+
+// A room whose harm falls on every hero who enters and cannot be left unmet: a trap bites for the
+// dungeon level, a potion of the laboratory may cost three health. A party that one such bite
+// would cost a hero keeps out of it; the fights of the red rooms it cannot skip.
+bool risky_for(const board::MapRoomBase* r, core::Global* global) {
+    const int level = global ? std::max(1, global->dungeon_level) : 1;
+    // No card of the game wards off a trap yet: its bite is sure, its reward two experience.
+    if (r->type == QLatin1String("Yellow")) return least_health(global) <= 2 * level + 1;
+    if (r->type == QLatin1String("Blue")) return least_health(global) <= 3;
+    return false;
 }
 
 }  // namespace
@@ -191,6 +227,9 @@ void Strategy::reset(uint64_t seed) {
     rng_.seed(seed ^ 0x5bd1e995ull);
     // Some players look into every room, others make for the stairs.
     explore_share_ = 0.45 + double(rng_() % 56) / 100.0;
+    // Most careful players take the easy road; every difficulty is still played.
+    static constexpr int DIFFICULTIES[8] = {2, 2, 2, 2, 1, 1, 0, 0};
+    difficulty_ = DIFFICULTIES[rng_() % 8];
     fingerprint_ = 0;
     stalled_ = 0;
     level_steps_ = 0;
@@ -201,7 +240,7 @@ void Strategy::reset(uint64_t seed) {
 bool Strategy::level_done(core::Global* global) const {
     board::MapCard* map = map_of(global);
     if (!map) return false;
-    int rooms = 0, explored = 0, red_left = 0;
+    int rooms = 0, explored = 0, red_left = 0, open = 0;
     for (const board::MapRoomBase* r : map->get_map_rooms()) {
         if (!coloured(r)) continue;
         ++rooms;
@@ -209,10 +248,13 @@ bool Strategy::level_done(core::Global* global) const {
             ++explored;
         else if (r->type == QLatin1String("Red"))
             ++red_left;
+        if (!r->explored && !r->removed && !risky_for(r, global)) ++open;
     }
     // The stairs of the last level lead down only once every red room is explored.
     if (last_level(global) && red_left > 0) return false;
     if (level_steps_ > LEVEL_PATIENCE) return true;
+    // What is left would only hurt a party this weak.
+    if (open == 0) return true;
     return explored >= explore_share_ * rooms;
 }
 
@@ -230,32 +272,39 @@ Strategy::Nav Strategy::navigate(core::Global* global) const {
     // A room card left untaken stays on its map room: a player who left it goes elsewhere first.
     const auto goal = [&](const board::MapRoomBase* r) {
         if (r == exit) return done;
-        return !done && !r->explored && !r->removed && !r->holds_kept_card() && coloured(r);
+        return !done && !r->explored && !r->removed && !r->holds_kept_card() && coloured(r) &&
+               !risky_for(r, global);
     };
     // A kept card (the stairs left untaken, a room to come back to) waits in the own room.
     if (nav.here->holds_kept_card() && goal(nav.here)) {
         nav.here_is_goal = true;
         return nav;
     }
-    QHash<const board::MapRoomBase*, board::MapRoomBase*> first;  // room -> first step towards it
-    std::deque<board::MapRoomBase*> queue;
-    first.insert(nav.here, nullptr);
-    queue.push_back(nav.here);
+    // A room walked into is explored: the walk keeps out of rooms that would hurt on the way,
+    // unless no other way is left.
     board::MapRoomBase* fallback = nullptr;  // the first step towards the exit, when no goal is left
-    while (!queue.empty()) {
-        board::MapRoomBase* r = queue.front();
-        queue.pop_front();
-        for (board::MapRoomBase* next : map->adjacent_rooms(r)) {
-            if (!next || next->removed || first.contains(next)) continue;
-            board::MapRoomBase* step = r == nav.here ? next : first.value(r);
-            first.insert(next, step);
-            if (goal(next)) {
-                nav.next = step;
-                return nav;
+    for (const bool careful : {true, false}) {
+        QHash<const board::MapRoomBase*, board::MapRoomBase*> first;  // room -> first step to it
+        std::deque<board::MapRoomBase*> queue;
+        first.insert(nav.here, nullptr);
+        queue.push_back(nav.here);
+        while (!queue.empty()) {
+            board::MapRoomBase* r = queue.front();
+            queue.pop_front();
+            for (board::MapRoomBase* next : map->adjacent_rooms(r)) {
+                if (!next || next->removed || first.contains(next)) continue;
+                board::MapRoomBase* step = r == nav.here ? next : first.value(r);
+                first.insert(next, step);
+                if (goal(next)) {
+                    nav.next = step;
+                    return nav;
+                }
+                if (next == exit && !fallback) fallback = step;
+                if (careful && !next->explored && coloured(next) && risky_for(next, global)) continue;
+                queue.push_back(next);
             }
-            if (next == exit && !fallback) fallback = step;
-            queue.push_back(next);
         }
+        if (fallback) break;
     }
     nav.next = fallback;  // nothing left to explore within reach: the way out
     return nav;
@@ -277,10 +326,18 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
         // At the exit: down when the level is done, else back to the rooms still to see.
         const bool exit = room->inherits("rooms::ExitCard") || room->inherits("rooms::Stairs");
         const bool done = exit && level_done(global);
-        if (n == room) return 2;
+        if (n == room) {
+            // The card acts as the button it shows; while it shows none (its act under way) a
+            // click on it does nothing.
+            for (const char* name : {"LeftButton", "RightButton"}) {
+                const auto* b = qobject_cast<const engine::Button*>(room->get_node_or_null(QLatin1String(name)));
+                if (b && b->is_visible_in_tree() && !b->is_disabled()) return 2;
+            }
+            return 0.2;
+        }
         // A party on its last legs leaves a fight it may choose, and a danger it may run from.
         const bool right = n->get_name() == QLatin1String("RightButton");
-        if (!exit && weak(global)) {
+        if (!exit && hurt(active_hero(global), global)) {
             const auto* b = qobject_cast<const engine::Button*>(
                 room->get_node_or_null(right ? QStringLiteral("LeftButton") : QStringLiteral("RightButton")));
             if (b && b->is_visible_in_tree() && !b->is_disabled()) return right ? 2 : 12;
@@ -296,7 +353,8 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
         return text == QLatin1String("New Game") ? 4 : 2;
     }
     // The party's difficulty is chosen now and then before the run starts.
-    if (n->inherits("frontend::DifficultyButton")) return 10;
+    if (n->inherits("frontend::DifficultyButton"))
+        return global && global->difficulty == difficulty_ ? 0.5 : 60;
     if (n->inherits("core::ScrollPopup") || n->inherits("core::TextPopup")) return 3;
     return a.weight;
 }
@@ -331,8 +389,15 @@ double Strategy::use_weight(const Action& a, core::Global* global, bool& good) c
             const int cost = hero && !stat.isEmpty() ? hero->get_xp_cost(stat) : 0;
             const auto hi = hero ? hero->stat_max(stat) : std::nullopt;
             if (cost > 0 && hero->xp >= cost && !(hi && hero->stat(stat) >= *hi)) {
+                // Nothing else heals: a point of vitality is a point of health back, so a hurt
+                // hero saves for it rather than spend on the cheaper abilities.
+                const bool vitality = stat == QLatin1String("vitality");
+                if (hurt(hero, global)) {
+                    good = vitality || hero->xp >= cost + heroes::Hero::LEVEL_COST;
+                    return vitality ? 50 : good && box->order == 0 ? 10 : 1;
+                }
                 good = true;
-                return box->order == 0 ? 30 : box->order == 3 ? 20 : 8;
+                return box->order == 0 ? 30 : vitality ? 15 : 6;
             }
             return 0.3;
         }
@@ -360,6 +425,22 @@ double Strategy::use_weight(const Action& a, core::Global* global, bool& good) c
         return 25;
     }
     if (onto_person) {
+        // A weapon of the primary ability adds to damage only in the hands of a hero whose primary
+        // ability it is: a careful party hands it over.
+        if (loot->is_in_group(QStringLiteral("Weapon"))) {
+            const auto* holder = qobject_cast<const heroes::Hero*>(ancestor(loot, "heroes::Hero"));
+            const auto* tab = qobject_cast<const board::HeroTab*>(ancestor(to, "board::HeroTab"));
+            const heroes::Hero* taker = tab ? tab->hero() : nullptr;
+            const auto wields = [loot](const heroes::Hero* h) {
+                return h && h->is_alive() && !h->ability_order.isEmpty() &&
+                       loot->is_in_group(h->ability_order.first());
+            };
+            if (taker && taker != holder && wields(taker) && !wields(holder)) {
+                good = true;
+                return 25;
+            }
+            return 0.5;
+        }
         const bool low = weak(global);
         if (loot->type == QLatin1String("Potion")) {
             good = low;
@@ -401,7 +482,11 @@ void Strategy::party_weight(Action& a, Aim& aim, core::Global* global) const {
         // A hero caught in a web or asleep breaks free from its tab; another hero's tab moves the
         // fight on to the one whose die waits.
         aim = Aim::Fight;
-        a.weight = 4;
+        const bool stuck =
+            h->is_asleep || h->is_ensnared.toBool() || h->is_ensnared.typeId() == QMetaType::QVariantMap;
+        const bool waits =
+            h != active && (h->get_rolling_d10() || h->get_rolling_d6() || h->get_taking_damage());
+        a.weight = stuck ? 8 : waits ? 6 : 0.3;
     } else if (n == tab && !same_room && level_done(global)) {
         aim = Aim::Onward;  // the level is done: fetch the hero left behind
         a.weight = 30;
@@ -446,6 +531,14 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
     for (Action& a : offered) {
         aims.push_back(aim_of(a, in_fight));
         Aim& aim = aims.back();
+        // The run starts once this player's difficulty is set: while the switch is still out of
+        // reach (a menu closing over it), the start is an aside.
+        if (!a.subject && global && global->difficulty != difficulty_ &&
+            a.what == QLatin1String("start the run from hero selection"))
+            aim = Aim::Look;
+        // The fight's own buttons move it on.
+        if (in_fight && aim == Aim::Onward && a.subject && ancestor(a.subject, "heroes::Combat"))
+            aim = Aim::Fight;
         switch (aim) {
             case Aim::Onward:
                 a.weight = onward_weight(a, global, nav);
@@ -505,6 +598,8 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
         // A few saves and quits a game: more would leave it no time to end.
         if (restarts >= 3) share[int(Aim::Away)] = 0.5;
     }
+    // In a fight the map and the room card only wait: their clicks are idle ones.
+    if (in_fight && sum[int(Aim::Fight)] > 0) share[int(Aim::Onward)] = 6;
     // A raise, a blow or a block the game would take now is what a player does first.
     if (any_good_use) share[int(Aim::Use)] = 90;
     // An aim whose every action was tried again and again without a change gives way to the others,

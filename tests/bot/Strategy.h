@@ -91,6 +91,7 @@ private:
 
     std::mt19937_64 rng_;
     double explore_share_ = 0.8;  // of the coloured rooms of a level before heading for the exit
+    int difficulty_ = 2;          // the one this player sets before the run
     uint64_t fingerprint_ = 0;
     int stalled_ = 0;
     int level_steps_ = 0;  // actions on the present dungeon level

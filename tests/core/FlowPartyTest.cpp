@@ -9,6 +9,7 @@
 #include "engine/CanvasItem.h"
 #include "engine/SceneRegistry.h"
 #include "frontend/ConfirmDialog.h"
+#include "frontend/GameMenu.h"
 #include "heroes/Hero.h"
 #include "loot/Loot.h"
 #include "scoring/GameScore.h"
@@ -422,11 +423,15 @@ TEST_F(FlowPartyTest, AWonGameScoresItsVictoryAndFadesTheBoard) {
     ASSERT_TRUE(run_until([&] { return after.is_done(); }));
     EXPECT_TRUE(take_errors().contains(
         QStringLiteral("The campaign's hub save could not be restored; the quest's end is not recorded")));
-    // A regular game goes on to the tavern, which this build does not have yet.
+    // A regular game goes on to the tavern; without one it goes where the tavern's click leads, to
+    // the game menu, instead of leaving an empty screen with an error.
     global->campaign = 0;
+    auto* menu = add<frontend::GameMenu>(global, "GameMenu");
+    menu->set_visible(false);
     engine::Task<> regular = global->on_ScorePanel_finished(true);
     ASSERT_TRUE(run_until([&] { return regular.is_done(); }));
-    EXPECT_FALSE(take_errors().filter(QStringLiteral("Tavern/TavernSounds")).isEmpty());
+    EXPECT_TRUE(take_errors().isEmpty());
+    EXPECT_TRUE(menu->is_visible());
 }
 
 TEST_F(FlowPartyTest, TheCampaignRecordComesFromTheRunsSlot) {
