@@ -613,6 +613,8 @@ engine::Task<> Global::fade(engine::Node* node, double duration, double a0, doub
 
 engine::SceneTimer* Global::create_timer(double delay, engine::Node* parent) {
     auto* t = new engine::SceneTimer;
+    // It times a wait, and the wait does not survive a save.
+    t->add_to_group(QLatin1String(SaveGame::UNSAVED_GROUP));
     (parent ? parent : this)->add_child(t);
     t->start(delay);
     return t;

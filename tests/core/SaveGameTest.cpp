@@ -13,18 +13,19 @@
 #include "core/Deck.h"
 #include "core/Game.h"
 #include "core/Global.h"
+#include "core/GuiButton.h"
 #include "core/LootDeck.h"
 #include "core/ResourceQueue.h"
 #include "core/SaveFormat.h"
 #include "core/SaveGame.h"
 #include "core/ScrollPopup.h"
 #include "engine/AudioServer.h"
-#include "core/GuiButton.h"
-#include "frontend/GameMenu.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneResource.h"
 #include "engine/SceneTree.h"
 #include "engine/Storage.h"
+#include "engine/Timer.h"
+#include "frontend/GameMenu.h"
 #include "scoring/GameStats.h"
 #include "support/World.h"
 
@@ -343,9 +344,10 @@ TEST_P(SaveRoundTrip, TheRebuiltRunIsTheSavedOne) {
 INSTANTIATE_TEST_SUITE_P(Forms, SaveRoundTrip, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Text" : "Compact"; });
 
-// A popup open at the save belongs to a wait that does not survive it: the live run keeps it,
-// the continued run has none (and no half-rebuilt parchment), wherever it hung.
-TEST_F(SaveWorld, OpenPopupsAreLeftOutOfTheSave) {
+// A popup open at the save, or a timer a wait runs (a long press being timed), belongs to a wait
+// that does not survive it: the live run keeps it, the continued run has none (and no half-rebuilt
+// parchment, no error about a class it cannot rebuild), wherever it hung.
+TEST_F(SaveWorld, OpenPopupsAndPendingTimersAreLeftOutOfTheSave) {
     build_run();
     const std::string before = describe();
     const char* hosts[] = {"DungeonMap/MapCard", "DungeonMap/MapCard/Room2",
@@ -357,14 +359,22 @@ TEST_F(SaveWorld, OpenPopupsAreLeftOutOfTheSave) {
         board()->get_node(QLatin1String(host))->add_child(popup);
         open.emplace_back(popup);
     }
+    std::vector<QPointer<engine::SceneTimer>> timers;
+    for (const char* host : hosts)
+        timers.emplace_back(g->create_timer(5.0, board()->get_node(QLatin1String(host))));
     ASSERT_TRUE(save());
     for (const auto& p : open) EXPECT_TRUE(p && p->is_inside_tree());
+    for (const auto& t : timers) EXPECT_TRUE(t && t->is_inside_tree());
     ASSERT_TRUE(load());
     for (const auto& p : open) EXPECT_TRUE(p.isNull());
+    for (const auto& t : timers) EXPECT_TRUE(t.isNull());
     EXPECT_EQ(describe(), before);
-    for (const char* host : hosts)
+    for (const char* host : hosts) {
         EXPECT_FALSE(board()->get_node(QLatin1String(host))->get_node_or_null(QStringLiteral("ScrollPopup")))
             << host;
+        EXPECT_FALSE(board()->get_node(QLatin1String(host))->get_node_or_null(QStringLiteral("SceneTimer")))
+            << host;
+    }
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
 }
 
