@@ -694,6 +694,9 @@ engine::Task<> DungeonMap::restart_visit(QPointer<rooms::Room> room, QPointer<Ma
     room->rewind_visit();
     // Entered again as a kept card would be: not drawn a second time, nor counted again.
     if (!where->get_persistent()) where->set_persistent(room.data());
+    // A rebuilt hero is at rest; the group in the room is not until the visit is over, or the
+    // tabs and the map would let another hero lead off while the card is still on the screen.
+    for (Node* h : active_group()) h->setProperty("resting", false);
     co_await explore_maproom(where.data());
 }
 

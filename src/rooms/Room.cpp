@@ -61,20 +61,31 @@ engine::AudioPlayer* add_player(engine::Node* parent, const QString& name, const
     return p;
 }
 
-engine::Button* make_button(engine::Node* parent, const QString& name, const QString& text, QRectF r) {
-    auto* b = new engine::Button;
-    b->set_name(name);
+// The card's own parts, made when missing. A part rebuilt from a save keeps only some of its
+// fields, so its look and words are set again either way. `made` tells a new part.
+engine::Button* button_part(engine::Node* parent, const QString& name, const QString& text, QRectF r,
+                            bool* made = nullptr) {
+    auto* b = qobject_cast<engine::Button*>(parent->get_node_or_null(name));
+    if (made) *made = !b;
+    if (!b) {
+        b = new engine::Button;
+        b->set_name(name);
+        parent->add_child(b);
+    }
     b->set_text(text);
     b->set_font_size(44);
     b->set_position(r.topLeft());
     b->set_size(r.size());
-    parent->add_child(b);
     return b;
 }
 
-engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
-    auto* l = new engine::Label;
-    l->set_name(name);
+engine::Label* label_part(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
+    auto* l = qobject_cast<engine::Label*>(parent->get_node_or_null(name));
+    if (!l) {
+        l = new engine::Label;
+        l->set_name(name);
+        parent->add_child(l);
+    }
     l->set_position(r.topLeft());
     l->set_size(r.size());
     l->set_font_size(px);
@@ -84,7 +95,6 @@ engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, i
     l->set_align(engine::Label::Align::Center);
     l->set_valign(engine::Label::Align::Center);
     l->set_mouse_filter(engine::Control::MouseFilter::Ignore);
-    parent->add_child(l);
     return l;
 }
 
@@ -261,30 +271,22 @@ void Room::ensure_parts() {
     d.frame = frame;
     d.art = art_;
     image()->set_face_picture(engine::CardFace::make(d));
-    if (!title_label()) {
-        auto* l =
-            make_label(this, QStringLiteral("Title"),
-                       frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true);
-        Q_UNUSED(l);
-    }
-    if (!description_label())
-        make_label(this, QStringLiteral("Description"),
-                   frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40, false);
-    // Also on a card rebuilt from a save, whose labels come back empty.
-    title_label()->set_text(title);
-    description_label()->set_text(description_);
-    // The way out shows once a visit begins (start_visit), not while the card flips in.
-    if (!left_button())
-        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100))
-            ->set_visible(false);
-    if (!right_button()) {
-        engine::Button* b =
-            make_button(this, QStringLiteral("RightButton"),
-                        act_text_.isEmpty() ? QStringLiteral("Act") : act_text_, QRectF(645, 1140, 330, 100));
-        b->set_visible(false);
-    }
-    if (!hide_button())
-        make_button(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
+    label_part(this, QStringLiteral("Title"),
+               frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true)
+        ->set_text(title);
+    label_part(this, QStringLiteral("Description"),
+               frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40, false)
+        ->set_text(description_);
+    // The way out shows once a visit begins (start_visit), not while the card flips in; a rebuilt
+    // card's buttons show as its visit left them.
+    bool made = false;
+    button_part(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100),
+                &made);
+    if (made) left_button()->set_visible(false);
+    button_part(this, QStringLiteral("RightButton"), act_text_.isEmpty() ? QStringLiteral("Act") : act_text_,
+                QRectF(645, 1140, 330, 100), &made);
+    if (made) right_button()->set_visible(false);
+    button_part(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
     if (!persistent_gem()) {
         auto* gem = new engine::Control;
         gem->set_name(QStringLiteral("Peristent"));
