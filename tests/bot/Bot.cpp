@@ -24,6 +24,7 @@ namespace bot {
 namespace {
 
 constexpr size_t LOG_KEPT = 50;
+constexpr const char* QUIT_NOTE = "program quit: starting it again";
 constexpr double MAX_IDLE = 60.0;
 constexpr int MAX_RESTARTS = 12;
 // Actions in a row that change nothing of the game before it counts as stalled: several times
@@ -304,8 +305,12 @@ QString BotWorld::follow_game_scene() {
     game_ = game;
     census_.take(root());
     note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
-    // A run rebuilt from the save holds the cards the saved run held.
-    if (!game || saved_titles_.isEmpty() || !log_contains(QStringLiteral("Continue"))) return {};
+    // A run rebuilt from the save holds the cards the saved run held. Only a Continue since the
+    // program last started rebuilt it: a new game after an earlier Continue is a fresh run.
+    bool continued = false;
+    for (auto it = log_.rbegin(); it != log_.rend() && !it->contains(QLatin1String(QUIT_NOTE)); ++it)
+        if (it->contains(QLatin1String("Continue"))) continued = true;
+    if (!game || saved_titles_.isEmpty() || !continued) return {};
     const QStringList now = census_.titles();
     QStringList wrong;
     if (now != saved_titles_) {
@@ -350,7 +355,7 @@ bool BotWorld::restart() {
             QStringLiteral("%1 coroutines still live after the quit program's nodes were freed").arg(left);
     census_.take(root());  // the quit program's cards went with it
     ++restarts_;
-    note(QStringLiteral("program quit: starting it again"));
+    note(QLatin1String(QUIT_NOTE));
     return start_game();
 }
 
