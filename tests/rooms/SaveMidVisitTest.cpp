@@ -360,6 +360,7 @@ TEST_F(SaveMidVisit, TheDevilOffersTheSameCardsAgainAfterContinue) {
 
 // A hero left behind at the entrance while the others visit a room: in the continued visit its tab
 // does not take the lead from the room's group, so a second save still finds the visit's room.
+// Should a save hold the lead elsewhere, the hero in the room that keeps the card leads again.
 TEST_F(SaveMidVisit, AContinuedVisitKeepsTheLeadWithTheGroupInTheRoom) {
     heroes::Hero* crusader = party().at(0);
     heroes::Hero* rogue = party().at(1);
@@ -392,6 +393,15 @@ TEST_F(SaveMidVisit, AContinuedVisitKeepsTheLeadWithTheGroupInTheRoom) {
         advance(0.2);
         EXPECT_EQ(g->active_hero, 0) << "after continue " << i + 1;
     }
+    // A save whose lead stood outside the room, as older builds let a tab make it, resumes too.
+    g->active_hero = 1;
+    reach(Moment::Visiting);
+    if (HasFatalFailure()) return;
+    save_and_continue(before);
+    if (HasFatalFailure()) return;
+    const QStringList errors = take_errors();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(g->active_hero, 0);
     ASSERT_TRUE(play_out()) << "the continued room never let the party go";
     EXPECT_EQ(changed(before, cards()).toStdString(), "");
     EXPECT_EQ(party().at(0)->get_maproom()->get_name().toStdString(), at_name.toStdString());
