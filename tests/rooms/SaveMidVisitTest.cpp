@@ -470,6 +470,30 @@ TEST_F(SaveMidVisit, ContinuedStairsAskAgainAndCanBeLeft) {
     EXPECT_TRUE(take_errors().isEmpty());
 }
 
+// Saved while the leading hero's death was under way: the continued run finishes that death and a
+// living hero leads on, free to walk the map.
+TEST_F(SaveMidVisit, ADeathUnderWayAtTheSaveGoesOnAndTheLivingLead) {
+    heroes::Hero* crusader = party().at(0);
+    ASSERT_EQ(g->active_hero, 0);
+    crusader->modify_stat(QStringLiteral("health"), -crusader->health);
+    ASSERT_TRUE(run_until([&] { return crusader->is_dying(); }, 5.0));
+    advance(0.05);
+    ASSERT_TRUE(crusader->is_dying());
+    QStringList before;
+    save_and_continue(before);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(run_until([&] { return party().at(0)->is_dead; }, 20.0));
+    advance(0.5);
+    EXPECT_EQ(g->active_hero, 1);
+    heroes::Hero* rogue = party().at(1);
+    EXPECT_TRUE(rogue->rendered() && rogue->rendered()->is_visible());
+    board::MapRoomBase* at = room_holding(QStringLiteral("CombatTraining"));
+    ASSERT_NE(at, nullptr);
+    click(at);
+    EXPECT_TRUE(run_until([&] { return visible_room() != nullptr; }, 20.0)) << "the map took no press";
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
 }  // namespace
 
 #include "SaveMidVisitTest.moc"
