@@ -810,26 +810,18 @@ engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
     Log::print(g.campaign > 0 ? QStringLiteral("Campaign loaded!") : QStringLiteral("Game loaded!"));
     g.load_settings();
     g.update_mouse_cursors();
-    // A death the save caught under way goes on; a hero of the run left at no health would hold
-    // the lead forever. Meanwhile a living hero leads, as that death would leave it.
+    // A death the save caught goes on first: the panel and a continued visit need the party as
+    // that death leaves it (another hero active, or the run lost).
     QList<QPointer<Node>> dying;
     for (const QPointer<Node>& h : g.Heroes)
-        if (h && h->property("health").toInt() <= 0 && !h->property("is_dead").toBool()) dying.append(h);
-    if (Node* lead = g.Heroes.value(g.active_hero).data(); lead && dying.contains(lead)) {
-        const int group = lead->property("group").toInt();
-        int heir = -1;
-        for (int i = 0; i < g.Heroes.size(); ++i) {
-            Node* h = g.Heroes.at(i).data();
-            if (!h || dying.contains(h)) continue;
-            if (heir < 0 || (h->property("group").toInt() == group &&
-                             g.Heroes.at(heir)->property("group").toInt() != group))
-                heir = i;
+        if (h && h->has_method("resume_death")) {
+            h->call("resume_death");
+            if (h->property("is_dying").toBool()) dying.append(h);
         }
-        if (heir >= 0) g.active_hero = heir;
-    }
-    if (g.has_method("change_active_hero")) g.call("change_active_hero", {g.active_hero});
     for (const QPointer<Node>& h : dying)
-        if (h && h->has_method("modify_stat")) h->call("modify_stat", {QStringLiteral("health"), 0});
+        while (h && h->property("is_dying").toBool()) co_await engine::next_frame();
+    if (g.game_over) co_return true;
+    if (g.has_method("change_active_hero")) g.call("change_active_hero", {g.active_hero});
     // A visit the save caught goes on only now, with the whole run in place.
     if (map_now && engine::has_method(map_now, "resume_visit"))
         engine::call_method(map_now, "resume_visit", {});

@@ -61,31 +61,24 @@ engine::AudioPlayer* add_player(engine::Node* parent, const QString& name, const
     return p;
 }
 
-// The card's own parts, made when missing. A part rebuilt from a save keeps only some of its
-// fields, so its look and words are set again either way. `made` tells a new part.
-engine::Button* button_part(engine::Node* parent, const QString& name, const QString& text, QRectF r,
-                            bool* made = nullptr) {
-    auto* b = qobject_cast<engine::Button*>(parent->get_node_or_null(name));
-    if (made) *made = !b;
-    if (!b) {
-        b = new engine::Button;
-        b->set_name(name);
-        parent->add_child(b);
-    }
+engine::Button* make_button(engine::Node* parent, const QString& name, const QString& text, QRectF r) {
+    auto* b = new engine::Button;
+    b->set_name(name);
     b->set_text(text);
     b->set_font_size(44);
     b->set_position(r.topLeft());
     b->set_size(r.size());
+    parent->add_child(b);
     return b;
 }
 
-engine::Label* label_part(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
-    auto* l = qobject_cast<engine::Label*>(parent->get_node_or_null(name));
-    if (!l) {
-        l = new engine::Label;
-        l->set_name(name);
-        parent->add_child(l);
-    }
+// A card rebuilt from a save has its parts back with their place but not their look or words.
+void restyle_button(engine::Button* b, const QString& text) {
+    b->set_font_size(44);
+    if (b->get_text().isEmpty()) b->set_text(text);
+}
+
+void style_label(engine::Label* l, QRectF r, int px, bool bold) {
     l->set_position(r.topLeft());
     l->set_size(r.size());
     l->set_font_size(px);
@@ -95,6 +88,13 @@ engine::Label* label_part(engine::Node* parent, const QString& name, QRectF r, i
     l->set_align(engine::Label::Align::Center);
     l->set_valign(engine::Label::Align::Center);
     l->set_mouse_filter(engine::Control::MouseFilter::Ignore);
+}
+
+engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
+    auto* l = new engine::Label;
+    l->set_name(name);
+    style_label(l, r, px, bold);
+    parent->add_child(l);
     return l;
 }
 
@@ -271,22 +271,35 @@ void Room::ensure_parts() {
     d.frame = frame;
     d.art = art_;
     image()->set_face_picture(engine::CardFace::make(d));
-    label_part(this, QStringLiteral("Title"),
-               frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true)
-        ->set_text(title);
-    label_part(this, QStringLiteral("Description"),
-               frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40, false)
-        ->set_text(description_);
-    // The way out shows once a visit begins (start_visit), not while the card flips in; a rebuilt
-    // card's buttons show as its visit left them.
-    bool made = false;
-    button_part(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100),
-                &made);
-    if (made) left_button()->set_visible(false);
-    button_part(this, QStringLiteral("RightButton"), act_text_.isEmpty() ? QStringLiteral("Act") : act_text_,
-                QRectF(645, 1140, 330, 100), &made);
-    if (made) right_button()->set_visible(false);
-    button_part(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
+    const QRectF title_at = frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110));
+    const QRectF rules_at = frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250));
+    if (engine::Label* l = title_label())
+        style_label(l, title_at, 64, true);
+    else
+        make_label(this, QStringLiteral("Title"), title_at, 64, true);
+    if (engine::Label* l = description_label())
+        style_label(l, rules_at, 40, false);
+    else
+        make_label(this, QStringLiteral("Description"), rules_at, 40, false);
+    // Also on a card rebuilt from a save, whose labels come back empty.
+    title_label()->set_text(title);
+    description_label()->set_text(description_);
+    // The way out shows once a visit begins (start_visit), not while the card flips in.
+    const QString act = act_text_.isEmpty() ? QStringLiteral("Act") : act_text_;
+    if (engine::Button* b = left_button())
+        restyle_button(b, QStringLiteral("Leave"));
+    else
+        make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100))
+            ->set_visible(false);
+    if (engine::Button* b = right_button())
+        restyle_button(b, act);
+    else
+        make_button(this, QStringLiteral("RightButton"), act, QRectF(645, 1140, 330, 100))
+            ->set_visible(false);
+    if (engine::Button* b = hide_button())
+        restyle_button(b, QStringLiteral("\u2013"));
+    else
+        make_button(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
     if (!persistent_gem()) {
         auto* gem = new engine::Control;
         gem->set_name(QStringLiteral("Peristent"));
