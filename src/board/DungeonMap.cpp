@@ -671,6 +671,13 @@ void DungeonMap::resume_visit() {
     auto* room = visiting.isEmpty() ? nullptr : qobject_cast<rooms::Room*>(get_node_or_null(visiting));
     Node* hero = active_hero();
     auto* where = hero ? qobject_cast<MapRoomBase*>(node_of(hero, "maproom")) : nullptr;
+    if (room && map_ && (!where || where->explored || where->get_persistent() != room))
+        if (Node* lead = lead_for(room)) {
+            // The lead had passed to a hero outside the room (older saves allowed it): a hero of the
+            // map room that holds the card leads the visit again.
+            hero = lead;
+            where = qobject_cast<MapRoomBase*>(node_of(hero, "maproom"));
+        }
     if (!visiting.isEmpty() && (!room || !where || where->explored)) {
         engine::Log::error(QStringLiteral("DungeonMap: the visit of %1 in the save cannot be resumed; the "
                                           "room is put away")
@@ -690,10 +697,27 @@ void DungeonMap::resume_visit() {
     restart_visit(room, where);
 }
 
+Node* DungeonMap::lead_for(const rooms::Room* room) {
+    MapRoomBase* holder = nullptr;
+    for (MapRoomBase* r : map_->get_map_rooms())
+        if (r->get_persistent() == room && !r->explored) holder = r;
+    if (!holder) return nullptr;
+    for (Node* h : party())
+        if (int_of(h, "health") > 0 && node_of(h, "maproom") == holder) {
+            core::Global* g = core::Global::of(this);
+            if (g && g->has_method("change_active_hero")) g->call("change_active_hero", {int_of(h, "num")});
+            return active_hero() == h ? h : nullptr;
+        }
+    return nullptr;
+}
+
 engine::Task<> DungeonMap::restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where) {
     room->rewind_visit();
     // Entered again as a kept card would be: not drawn a second time, nor counted again.
     if (!where->get_persistent()) where->set_persistent(room.data());
+    // A rebuilt hero is at rest; the group in the room is not until the visit is over, or the
+    // tabs and the map would let another hero lead off while the card is still on the screen.
+    for (Node* h : active_group()) h->setProperty("resting", false);
     co_await explore_maproom(where.data());
 }
 

@@ -136,6 +136,8 @@ private:
     QStringList saved_leaving_;
     engine::Task<> restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where);
     void settle_after_visit(engine::Node* hero, MapRoomBase* room, bool had_card);
+    // A living hero in the map room that keeps `room`, made the active hero; null when none.
+    engine::Node* lead_for(const rooms::Room* room);
 };
 
 }  // namespace board

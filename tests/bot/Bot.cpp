@@ -24,6 +24,7 @@ namespace bot {
 namespace {
 
 constexpr size_t LOG_KEPT = 50;
+constexpr const char* QUIT_NOTE = "program quit: starting it again";
 constexpr double MAX_IDLE = 60.0;
 constexpr int MAX_RESTARTS = 12;
 // Actions in a row that change nothing of the game before it counts as stalled: several times
@@ -298,6 +299,8 @@ void BotWorld::TearDown() {
 void BotWorld::note(const QString& what) {
     log_.push_back(what);
     if (log_.size() > LOG_KEPT) log_.pop_front();
+    // Kept apart from the log, which a verbose run fills with other lines.
+    if (what.contains(QStringLiteral("/GameMenu/"))) last_menu_choice_ = what;
     if (verbose_) fprintf(stderr, "bot: %5d %s\n", step_, qPrintable(what));
 }
 
@@ -320,12 +323,9 @@ QString BotWorld::follow_game_scene() {
     census_.take(root());
     note(QStringLiteral("game scene %1: %2 cards").arg(describe(game)).arg(census_.size()));
     // A run rebuilt from the save holds the cards the saved run held. Only the menu's last choice
-    // tells whether this scene is that run: a new game after a quit is not, and other buttons
-    // (the score panel's) say "Continue" too.
-    QString choice;
-    for (auto it = log_.rbegin(); it != log_.rend() && choice.isEmpty(); ++it)
-        if (it->contains(QStringLiteral("/GameMenu/"))) choice = *it;
-    if (!game || !choice.contains(QStringLiteral("Continue Game"))) saved_titles_.clear();
+    // tells whether this scene is that run: a new game after a quit, or after an earlier Continue,
+    // is not, and other buttons (the score panel's) say "Continue" too.
+    if (!game || !last_menu_choice_.contains(QStringLiteral("Continue Game"))) saved_titles_.clear();
     if (saved_titles_.isEmpty()) return {};
     const QStringList now = census_.titles();
     QStringList wrong;
@@ -371,7 +371,7 @@ bool BotWorld::restart() {
             QStringLiteral("%1 coroutines still live after the quit program's nodes were freed").arg(left);
     census_.take(root());  // the quit program's cards went with it
     ++restarts_;
-    note(QStringLiteral("program quit: starting it again"));
+    note(QLatin1String(QUIT_NOTE));
     return start_game();
 }
 

@@ -150,6 +150,7 @@ private:
     core::Global* global_ = nullptr;
     engine::Node* game_ = nullptr;
     QStringList saved_titles_;  // the cards of the run the program quit with
+    QString last_menu_choice_;  // the last game menu button pressed
     int restarts_ = 0;
     int games_ = 0;
     bool verbose_ = false;

@@ -89,6 +89,24 @@ TEST_F(RegularFight, TheGolemStaysUntilFoughtAndBringsItsOwnFight) {
     EXPECT_EQ(resolved, 2);
 }
 
+// Left while its fight is still on, the golem has been fought all the same: it does not wait on its
+// map room to be fought (and made) again.
+TEST_F(RegularFight, AGolemLeftDuringItsFightIsNotKept) {
+    auto* room = scene_room<rooms::GolemRubyEyes>("Global/Rooms/GolemRubyEyes");
+    enter(room);
+    click(room->right_button());
+    advance(0.5);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_TRUE(room->left_button()->is_visible_in_tree());
+    click(room->left_button());
+    ASSERT_TRUE(run_until([&] { return left(room); }));
+    advance(3.0);  // the fight ends after the leave
+    EXPECT_FALSE(room->persistent);
+    EXPECT_FALSE(room->is_in_group("Save"));
+    EXPECT_EQ(in_discard(room), 1);
+    EXPECT_EQ(room->leaves(), 1);
+}
+
 // On the real combat screen: the golem made from its own scene, with the room's music table; a
 // fight ended from outside (a teleport) still settles the room.
 TEST_F(RegularFight, TheGolemsFightOpensOnTheCombatScreen) {

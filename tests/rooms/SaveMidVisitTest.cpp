@@ -11,12 +11,14 @@
 #include "core/Game.h"
 #include "core/GameBoard.h"
 #include "core/Global.h"
+#include "core/GuiButton.h"
 #include "core/LootDeck.h"
 #include "engine/AudioServer.h"
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/SceneRegistry.h"
 #include "engine/SceneTree.h"
+#include "frontend/ConfirmDialog.h"
 #include "heroes/Dice.h"
 #include "heroes/DieButton.h"
 #include "heroes/Hero.h"
@@ -153,10 +155,12 @@ protected:
         return false;
     }
 
+    // Whether an exit card on the screen counts as the room in play.
+    bool exits_count = false;
     rooms::Room* visible_room() const {
         for (Node* c : panel()->get_children())
             if (auto* r = qobject_cast<rooms::Room*>(c);
-                r && r->is_visible() && r->type != QLatin1String("Black"))
+                r && r->is_visible() && (exits_count || r->type != QLatin1String("Black")))
                 return r;
         return nullptr;
     }
@@ -198,12 +202,8 @@ protected:
         return done();
     }
 
-    // Enters the room through the map, stops at the moment, saves, and continues the save.
-    void save_and_continue_at(const QString& scene_name, Moment moment) {
-        board::MapRoomBase* at = room_holding(scene_name);
-        ASSERT_NE(at, nullptr) << scene_name.toStdString();
-        const QString at_name = at->get_name();  // the map is rebuilt by the continue
-        click(at);
+    // Brings the room on the screen to the moment of its visit.
+    void reach(Moment moment) {
         ASSERT_TRUE(run_until([&] { return visible_room() != nullptr; }, 20.0));
         rooms::Room* room = visible_room();
         if (moment == Moment::Flipping) {
@@ -228,7 +228,11 @@ protected:
             advance(rooms::Room::SPIN_DUR / 2);
             ASSERT_TRUE(room->is_visible());
         }
-        const QStringList before = cards();
+    }
+
+    // Saves and continues the save; `before` is what the run held.
+    void save_and_continue(QStringList& before) {
+        before = cards();
         engine::Task<bool> saving = g->save_game(true);
         ASSERT_TRUE(run_until([&] { return !saving.is_pending(); }));
         ASSERT_TRUE(saving.result());
@@ -238,7 +242,30 @@ protected:
         ASSERT_TRUE(loading.result());
         advance(0.1);
         EXPECT_EQ(changed(before, cards()).toStdString(), "") << "just continued";
+    }
 
+    // Enters the room through the map, stops at the moment, saves, and continues the save; with
+    // `saves` above one the continued visit is brought to the same moment and saved again.
+    void save_and_continue_at(const QString& scene_name, Moment moment, int saves = 1) {
+        board::MapRoomBase* at = room_holding(scene_name);
+        ASSERT_NE(at, nullptr) << scene_name.toStdString();
+        const QString at_name = at->get_name();  // the map is rebuilt by the continue
+        click(at);
+        QStringList before;
+        for (int i = 0; i < saves; ++i) {
+            reach(moment);
+            if (HasFatalFailure()) return;
+            // An act that ends at once leaves the room: the continue puts it away.
+            const bool put_away = visible_room() && visible_room()->is_leaving();
+            save_and_continue(before);
+            if (HasFatalFailure()) return;
+            const QStringList errors = take_errors();
+            ASSERT_TRUE(errors.isEmpty())
+                << "continued " << i + 1 << " times: " << errors.join(QLatin1Char('\n')).toStdString();
+            if (put_away || moment == Moment::Leaving) break;
+            // The visit holds the party until it is over: no hero is free to lead off meanwhile.
+            for (heroes::Hero* h : party()) EXPECT_FALSE(h->resting) << h->get_name().toStdString();
+        }
         ASSERT_TRUE(play_out()) << "the continued room never let the party go";
         EXPECT_EQ(changed(before, cards()).toStdString(), "") << "after the room";
         EXPECT_TRUE(panel()->get_map()->is_visible());
@@ -254,12 +281,13 @@ protected:
 struct Case {
     const char* room;
     Moment moment;
+    int saves;  // saved and continued this many times at the moment
 };
 
 class SaveMidVisitTable : public SaveMidVisit, public testing::WithParamInterface<Case> {};
 
 TEST_P(SaveMidVisitTable, TheContinuedRoomKeepsItsCardsAndCanBeFinished) {
-    save_and_continue_at(QLatin1String(GetParam().room), GetParam().moment);
+    save_and_continue_at(QLatin1String(GetParam().room), GetParam().moment, GetParam().saves);
 }
 
 std::vector<Case> cases() {
@@ -271,8 +299,12 @@ std::vector<Case> cases() {
                  {"AlchemistLab", true}};
     std::vector<Case> out;
     for (const auto& r : rooms)
-        for (const Moment m : {Moment::Flipping, Moment::Visiting, Moment::Acting, Moment::Leaving})
-            if (m != Moment::Acting || r.has_act) out.push_back({r.room, m});
+        for (const Moment m : {Moment::Flipping, Moment::Visiting, Moment::Acting, Moment::Leaving}) {
+            if (m == Moment::Acting && !r.has_act) continue;
+            out.push_back({r.room, m, 1});
+            // A visit continued is saved again: a room caught leaving is put away by the first.
+            if (m != Moment::Leaving) out.push_back({r.room, m, 2});
+        }
     return out;
 }
 
@@ -280,6 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, SaveMidVisitTable, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              QString n = QLatin1String(info.param.room) + QLatin1Char('_') +
                                          QLatin1String(name_of(info.param.moment));
+                             if (info.param.saves > 1)
+                                 n += QStringLiteral("_saved%1times").arg(info.param.saves);
                              n.remove(QLatin1Char(' '));
                              return n.toStdString();
                          });
@@ -322,6 +356,142 @@ TEST_F(SaveMidVisit, TheDevilOffersTheSameCardsAgainAfterContinue) {
         if (auto* card = qobject_cast<core::Card*>(c); card && card->is_in_group(QStringLiteral("Loot")))
             again.append(card->title);
     EXPECT_EQ(again.join(QLatin1Char(',')).toStdString(), offered.join(QLatin1Char(',')).toStdString());
+}
+
+// A hero left behind at the entrance while the others visit a room: in the continued visit its tab
+// does not take the lead from the room's group, so a second save still finds the visit's room.
+// Should a save hold the lead elsewhere, the hero in the room that keeps the card leads again.
+TEST_F(SaveMidVisit, AContinuedVisitKeepsTheLeadWithTheGroupInTheRoom) {
+    heroes::Hero* crusader = party().at(0);
+    heroes::Hero* rogue = party().at(1);
+    auto* rogue_tab = board->get_node_or_null(QStringLiteral("Heroes/HeroTab1"));
+    ASSERT_NE(rogue_tab, nullptr);
+    auto* unlink = qobject_cast<engine::Button*>(rogue_tab->get_node_or_null(QStringLiteral("LinkButton")));
+    ASSERT_NE(unlink, nullptr);
+    click(unlink);
+    ASSERT_NE(rogue->group, crusader->group);
+    ASSERT_NE(rogue->get_maproom(), nullptr);
+    const QString entrance = rogue->get_maproom()->get_name();  // the map is rebuilt by the continue
+
+    board::MapRoomBase* at = room_holding(QStringLiteral("AlchemistLab"));
+    ASSERT_NE(at, nullptr);
+    const QString at_name = at->get_name();
+    click(at);
+    QStringList before;
+    for (int i = 0; i < 2; ++i) {
+        reach(Moment::Visiting);
+        if (HasFatalFailure()) return;
+        save_and_continue(before);
+        if (HasFatalFailure()) return;
+        const QStringList errors = take_errors();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(g->active_hero, 0);
+        // The rebuilt tabs: the left-behind hero's is refused while the room is on the screen.
+        auto* tab = qobject_cast<engine::Button*>(board->get_node_or_null(QStringLiteral("Heroes/HeroTab1")));
+        ASSERT_NE(tab, nullptr);
+        click(tab);
+        advance(0.2);
+        EXPECT_EQ(g->active_hero, 0) << "after continue " << i + 1;
+    }
+    // A save whose lead stood outside the room, as older builds let a tab make it, resumes too.
+    g->active_hero = 1;
+    reach(Moment::Visiting);
+    if (HasFatalFailure()) return;
+    save_and_continue(before);
+    if (HasFatalFailure()) return;
+    const QStringList errors = take_errors();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(g->active_hero, 0);
+    ASSERT_TRUE(play_out()) << "the continued room never let the party go";
+    EXPECT_EQ(changed(before, cards()).toStdString(), "");
+    EXPECT_EQ(party().at(0)->get_maproom()->get_name().toStdString(), at_name.toStdString());
+    EXPECT_EQ(party().at(1)->get_maproom()->get_name().toStdString(), entrance.toStdString());
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
+// The stairs of a party that left a hero behind, continued after the question whether to abandon
+// it was refused: the card reads as before and asks again, and the group can still leave.
+TEST_F(SaveMidVisit, ContinuedStairsAskAgainAndCanBeLeft) {
+    exits_count = true;
+    auto* tab = board->get_node_or_null(QStringLiteral("Heroes/HeroTab1"));
+    ASSERT_NE(tab, nullptr);
+    click(qobject_cast<engine::Button*>(tab->get_node_or_null(QStringLiteral("LinkButton"))));
+    board::MapRoomBase* at = room_holding(QStringLiteral("Stairs"));
+    ASSERT_NE(at, nullptr);
+    const QString at_name = at->get_name();
+    click(at);
+    const auto refuse = [&] {
+        rooms::Room* stairs = visible_room();
+        ASSERT_NE(stairs, nullptr);
+        click(stairs->right_button());
+        frontend::ConfirmDialog* dialog = nullptr;
+        ASSERT_TRUE(run_until([&] {
+            dialog = qobject_cast<frontend::ConfirmDialog*>(
+                root()->get_node_or_null(QStringLiteral("ConfirmDialog")));
+            return dialog && dialog->cancel_button()->is_visible_in_tree();
+        }));
+        click(dialog->cancel_button());
+        ASSERT_TRUE(run_until([&] { return stairs->right_button()->is_visible_in_tree(); }));
+    };
+    reach(Moment::Visiting);
+    refuse();
+    if (HasFatalFailure()) return;
+    // How the card's words look before the save.
+    const auto look = [](rooms::Room* r) {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(r->title_label()->get_font_size())
+            .arg(r->title_label()->get_font_color().name())
+            .arg(r->description_label()->get_font_size())
+            .arg(r->description_label()->get_font_color().name())
+            .arg(r->right_button()->get_font_size())
+            .toStdString();
+    };
+    const std::string looked = look(visible_room());
+    QStringList before;
+    save_and_continue(before);
+    if (HasFatalFailure()) return;
+    reach(Moment::Visiting);
+    if (HasFatalFailure()) return;
+    rooms::Room* stairs = visible_room();
+    EXPECT_EQ(stairs->title_label()->get_text().toStdString(), "Stairs");
+    EXPECT_EQ(stairs->right_button()->get_text().toStdString(), "Descend");
+    EXPECT_EQ(stairs->left_button()->get_text().toStdString(), "Leave");
+    EXPECT_EQ(look(stairs), looked);
+    refuse();
+    if (HasFatalFailure()) return;
+    click(stairs->left_button());
+    ASSERT_TRUE(run_until([&] { return !panel()->is_exploring() && !visible_room(); }, 20.0));
+    EXPECT_EQ(changed(before, cards()).toStdString(), "");
+    auto* where = qobject_cast<board::MapRoomBase*>(party().front()->get_maproom());
+    ASSERT_NE(where, nullptr);
+    EXPECT_EQ(where->get_name().toStdString(), at_name.toStdString());
+    EXPECT_EQ(where->get_persistent(), stairs);  // kept for the descent later
+    for (heroes::Hero* h : party()) EXPECT_TRUE(h->resting) << h->get_name().toStdString();
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
+// Saved while the leading hero's death was under way: the continued run finishes that death and a
+// living hero leads on, free to walk the map.
+TEST_F(SaveMidVisit, ADeathUnderWayAtTheSaveGoesOnAndTheLivingLead) {
+    heroes::Hero* crusader = party().at(0);
+    ASSERT_EQ(g->active_hero, 0);
+    crusader->modify_stat(QStringLiteral("health"), -crusader->health);
+    ASSERT_TRUE(run_until([&] { return crusader->is_dying(); }, 5.0));
+    advance(0.05);
+    ASSERT_TRUE(crusader->is_dying());
+    QStringList before;
+    save_and_continue(before);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(run_until([&] { return party().at(0)->is_dead; }, 20.0));
+    advance(0.5);
+    EXPECT_EQ(g->active_hero, 1);
+    heroes::Hero* rogue = party().at(1);
+    EXPECT_TRUE(rogue->rendered() && rogue->rendered()->is_visible());
+    board::MapRoomBase* at = room_holding(QStringLiteral("CombatTraining"));
+    ASSERT_NE(at, nullptr);
+    click(at);
+    EXPECT_TRUE(run_until([&] { return visible_room() != nullptr; }, 20.0)) << "the map took no press";
+    EXPECT_TRUE(take_errors().isEmpty());
 }
 
 }  // namespace

@@ -29,20 +29,21 @@ void GolemRubyEyes::_enter_tree() {
     if (!label) {
         label = new engine::Label;
         label->set_name(QStringLiteral("Preview"));
-        label->set_position(QPointF(110, 640));
-        label->set_size(QSizeF(905, 90));
-        label->set_font_size(40);
-        label->set_bold(true);
-        label->set_autowrap(true);
-        label->set_font_color(QColor(0xe8, 0xd9, 0xb5));
-        label->set_outline_size(6);
-        label->set_outline_color(QColor(0x14, 0x11, 0x0f));
-        label->set_align(engine::Label::Align::Center);
-        label->set_valign(engine::Label::Align::Center);
-        label->set_mouse_filter(engine::Control::MouseFilter::Ignore);
         label->set_visible(false);
         add_child(label);
     }
+    // Its look is set again on a card rebuilt from a save, which keeps only the words' visibility.
+    label->set_position(QPointF(110, 640));
+    label->set_size(QSizeF(905, 90));
+    label->set_font_size(40);
+    label->set_bold(true);
+    label->set_autowrap(true);
+    label->set_font_color(QColor(0xe8, 0xd9, 0xb5));
+    label->set_outline_size(6);
+    label->set_outline_color(QColor(0x14, 0x11, 0x0f));
+    label->set_align(engine::Label::Align::Center);
+    label->set_valign(engine::Label::Align::Center);
+    label->set_mouse_filter(engine::Control::MouseFilter::Ignore);
     label->set_text(preview_text);
 }
 
@@ -71,11 +72,12 @@ engine::Task<> GolemRubyEyes::act() {
     if (engine::AudioPlayer* s = enter_sound()) s->stop();
     if (engine::AudioPlayer* s = ambient_sound()) s->stop();
     if (engine::CanvasItem* p = preview()) p->set_visible(false);
-    co_await fight(1, 0);
-    if (visit_over(v)) co_return;
-    fight_monsters.clear();
-    // Fought: its business is done, whatever the outcome.
+    // Fought: its business is done, whatever the outcome. Settled before the fight, so that a
+    // leave while the fight is on does not keep it on its map room to be fought again.
     persistent = false;
+    co_await fight(1, 0);
+    fight_monsters.clear();
+    if (visit_over(v)) co_return;
     co_await _on_LeftButton_pressed();
 }
 
