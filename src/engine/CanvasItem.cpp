@@ -134,10 +134,21 @@ namespace {
 // frame.
 bool transform_only_sync = false;
 
+// The item being only moved (its place or pivot changed), if any: its turn and scale, the linear
+// part of its transform, stay as they were.
+const CanvasItem* moving_item = nullptr;
+
 struct TransformOnlySync {
     const bool outer = transform_only_sync;
-    TransformOnlySync() { transform_only_sync = true; }
-    ~TransformOnlySync() { transform_only_sync = outer; }
+    const CanvasItem* const outer_moving = moving_item;
+    explicit TransformOnlySync(const CanvasItem* moved = nullptr) {
+        transform_only_sync = true;
+        moving_item = moved;
+    }
+    ~TransformOnlySync() {
+        transform_only_sync = outer;
+        moving_item = outer_moving;
+    }
     TransformOnlySync(const TransformOnlySync&) = delete;
     TransformOnlySync& operator=(const TransformOnlySync&) = delete;
 };
@@ -163,7 +174,7 @@ void CanvasItem::set_position(const QPointF& p) {
     if (p == position_) return;
     position_ = p;
     {
-        const TransformOnlySync only;
+        const TransformOnlySync only(this);
         canvas_changed();
     }
     emit item_rect_changed();
@@ -191,7 +202,7 @@ void CanvasItem::set_pivot_offset(const QPointF& p) {
     if (p == pivot_) return;
     pivot_ = p;
     {
-        const TransformOnlySync only;
+        const TransformOnlySync only(this);
         canvas_changed();
     }
 }
@@ -382,6 +393,11 @@ QTransform CanvasItem::item_transform() const {
 
 void CanvasItem::sync_item() {
     if (!item_) return;
+    if (lazy_host_ && moving_item == this) {
+        // Nothing to note about turning, and the item waits for its host's render anyway.
+        wait_for_host();
+        return;
+    }
     const QTransform t = item_transform();
     const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
     if (linear != last_linear_) {
@@ -392,14 +408,10 @@ void CanvasItem::sync_item() {
         }
         last_linear_ = linear;
     }
-    if (lazy_host_) {
-        if (lazy_slot_ < 0) {
-            lazy_slot_ = int(lazy_host_->lazy_items_.size());
-            lazy_host_->lazy_items_.push_back(this);
-        }
-    } else {
+    if (lazy_host_)
+        wait_for_host();
+    else
         apply_item_state(t);
-    }
     if (transform_only_sync) return;
     const QColor tint = get_global_modulate();
     if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() ||
@@ -407,6 +419,12 @@ void CanvasItem::sync_item() {
         last_tint_ = tint;
         redraw_subtree();
     }
+}
+
+void CanvasItem::wait_for_host() {
+    if (lazy_slot_ >= 0) return;
+    lazy_slot_ = int(lazy_host_->lazy_items_.size());
+    lazy_host_->lazy_items_.push_back(this);
 }
 
 void CanvasItem::apply_item_state(const QTransform& t) {

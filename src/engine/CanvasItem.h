@@ -157,6 +157,7 @@ private:
     void sync_item();
     QTransform item_transform() const;
     void apply_item_state(const QTransform& t);
+    void wait_for_host();
     // In a host: brings the graphics items of the items waiting up to date.
     void flush_lazy_items();
     void drop_lazy();
