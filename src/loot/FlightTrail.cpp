@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/SaveGame.h"
+
 namespace loot {
 
 namespace {
@@ -15,6 +17,8 @@ const QColor TAIL(224, 102, 42);
 
 FlightTrail::FlightTrail() {
     set_name(QStringLiteral("fxTrail"));
+    // An effect, not state: a card saved in flight comes back without it.
+    add_to_group(QLatin1String(core::SaveGame::UNSAVED_GROUP));
     // Behind the card's face.
     set_z_index(-1);
     set_process(true);

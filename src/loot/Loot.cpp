@@ -487,6 +487,9 @@ engine::Task<> Loot::draw_card_to_hero() {
     co_await engine::try_await(done);
     if (tween_guard) tween_guard->queue_free();
     if (path_guard) path_guard->queue_free();
+    // The flight is over wherever the card goes next: a card laid on a monster is never placed
+    // through the bar, and a trail left on it would be carried, and saved, for ever.
+    if (engine::Node* trail = get_node_or_null(QStringLiteral("fxTrail"))) trail->queue_free();
     mark_placed();
     set_z_index(0);
     co_await engine::wait(DRAW_SETTLE);

@@ -50,4 +50,16 @@ TEST_F(FlightTrailTest, ADrawnCardSoundsWaitsOutTheOutputsDelayAndTrailsSparksUn
     }
 }
 
+// A monster lays the cards it drops on itself after the same flight, and no bar ever places them:
+// the sparks must still end with the flight, or the card carries them into the next save.
+TEST_F(FlightTrailTest, TheTrailEndsWithTheFlightWhereverTheCardGoesNext) {
+    loot::Loot* card = probe(game->loot_deck(), "Lantern");
+    const engine::Task<> flight = card->draw_card_to_hero();
+    advance(0.3);
+    ASSERT_NE(card->get_node_or_null("fxTrail"), nullptr);
+    ASSERT_TRUE(run_until([&] { return !flight.is_pending(); }, 5.0));
+    advance(0.1);
+    EXPECT_EQ(card->get_node_or_null("fxTrail"), nullptr);
+}
+
 }  // namespace
