@@ -253,16 +253,26 @@ QStringList Census::check(engine::Node* root) const {
     known.reserve(qsizetype(cards_.size()));
     for (const Entry& e : cards_) known.insert(e.card.data());
     QStringList appeared;
-    walk(root, [&](engine::Node* n) {
-        auto* c = game_card(n);
+    // game_card's question, with whether a viewer holds the node passed down the walk instead of
+    // asked of every card's ancestors.
+    const auto note = [&](engine::Node* n, uint32_t t, bool in_view) {
+        if (in_view || !(t & CARD) || (t & MAP_CARD)) return;
+        auto* c = static_cast<core::Card*>(n);
+        if (c->is_look_only()) return;
         // A room that fights its own monster makes that monster for the fight.
-        if (!c || known.contains(c) || has(c, MONSTER)) return;
+        if (known.contains(c) || (t & MONSTER)) return;
         // A copy built to be looked at (a kept room card viewed from its map room) lives in the
         // view's overlay and is freed when the view closes; it must not outlive it.
         for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
             if (p->get_name().startsWith(QLatin1String("CardView"))) return;
         appeared << QStringLiteral("card %1 appeared during the game").arg(describe(c));
-    });
+    };
+    const auto visit = [&](const auto& self, engine::Node* n, bool in_view) -> void {
+        const uint32_t t = traits(n);
+        note(n, t, in_view);
+        for (engine::Node* child : n->get_children()) self(self, child, in_view || (t & VIEW_CARDS));
+    };
+    visit(visit, root, false);
     walked_tree_ = tree;
     walked_version_ = tree ? tree->structure_version() : -1;
     walked_cards_ = cards_.size();
