@@ -37,7 +37,12 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["level"] = last.level;
     state.counters["game_s"] = last.game_time;
 }
-BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+// Games played (BOT_BENCH_GAMES, 3 by default); one is enough under a profiler.
+int bench_games() {
+    const int n = qEnvironmentVariableIntValue("BOT_BENCH_GAMES");
+    return n > 0 ? n : 3;
+}
+BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->Iterations(bench_games())->MeasureProcessCPUTime();
 
 }  // namespace
 

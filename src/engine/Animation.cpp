@@ -36,10 +36,12 @@ bool Animation::insert(int track, TrackType type, Key key) {
                        .arg(length_));
         return false;
     }
-    auto& keys = tracks_[size_t(track)].keys;
-    auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
-                               [](double t, const Key& k) { return t < k.time; });
-    keys.insert(at, std::move(key));
+    Track& t = tracks_[size_t(track)];
+    const int value_type = key.value.typeId();
+    t.key_type = t.keys.empty() || t.key_type == value_type ? value_type : 0;
+    auto at = std::upper_bound(t.keys.begin(), t.keys.end(), key.time,
+                               [](double x, const Key& k) { return x < k.time; });
+    t.keys.insert(at, std::move(key));
     return true;
 }
 
@@ -77,6 +79,41 @@ QVariant Animation::value_at(int track, double time) const {
     const double span = next->time - prev->time;
     const double f = span > 0 ? (time - prev->time) / span : 1.0;
     return Tween::lerp(prev->value, next->value, f);
+}
+
+namespace {
+
+// value_at for keys that all hold a T: the same key search and the same mix as Tween::lerp.
+template <class T>
+bool typed_at(const Animation::Track& t, double time, T* out) {
+    if (t.keys.empty() || t.key_type != QMetaType::fromType<T>().id()) return false;
+    const auto value = [](const Animation::Key& k) { return *static_cast<const T*>(k.value.constData()); };
+    auto next = std::upper_bound(t.keys.begin(), t.keys.end(), time,
+                                 [](double x, const Animation::Key& k) { return x < k.time; });
+    if (next == t.keys.begin()) {
+        *out = value(*next);
+        return true;
+    }
+    auto prev = std::prev(next);
+    if (next == t.keys.end() || t.interpolation == Animation::Interpolation::Nearest) {
+        *out = value(*prev);
+        return true;
+    }
+    const double span = next->time - prev->time;
+    const double f = span > 0 ? (time - prev->time) / span : 1.0;
+    const T a = value(*prev), b = value(*next);
+    *out = a + (b - a) * f;
+    return true;
+}
+
+}  // namespace
+
+bool Animation::double_at(int track, double time, double* out) const {
+    return track >= 0 && track < track_count() && typed_at(tracks_[size_t(track)], time, out);
+}
+
+bool Animation::point_at(int track, double time, QPointF* out) const {
+    return track >= 0 && track < track_count() && typed_at(tracks_[size_t(track)], time, out);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,6 +29,8 @@ public:
         QByteArray property;
         Interpolation interpolation = Interpolation::Linear;
         std::vector<Key> keys;
+        // The type every key's value has (QMetaType id), or 0 when they differ or there are none.
+        int key_type = 0;
     };
 
     Animation() = default;
@@ -56,6 +59,10 @@ public:
 
     // The value of a property track at a time (before the first key: the first key's value).
     QVariant value_at(int track, double time) const;
+    // The same value for a track whose keys all hold doubles or all hold points, without going
+    // through QVariant (figures read hundreds of tracks a frame). False: the keys are not of that type.
+    bool double_at(int track, double time, double* out) const;
+    bool point_at(int track, double time, QPointF* out) const;
 
 private:
     bool insert(int track, TrackType type, Key key);

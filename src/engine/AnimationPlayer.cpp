@@ -15,19 +15,26 @@ namespace {
 // A frame that spans more loops than this (a huge delta) skips the keys of the extra loops.
 constexpr int MAX_WRAPS_PER_FRAME = 4;
 
+int rotation_property() {
+    static const int index = CanvasItem::staticMetaObject.indexOfProperty("rotation_degrees");
+    return index;
+}
+int position_property() {
+    static const int index = CanvasItem::staticMetaObject.indexOfProperty("position");
+    return index;
+}
+
 // Figures turn and move many items every frame: those two properties of an item are set straight,
 // not through the meta-object's conversions. False: not one of them, write it the general way.
 bool write_transform(QObject* target, int index, const QVariant& v) {
-    static const int rotation = CanvasItem::staticMetaObject.indexOfProperty("rotation_degrees");
-    static const int position = CanvasItem::staticMetaObject.indexOfProperty("position");
-    if (index != rotation && index != position) return false;
+    if (index != rotation_property() && index != position_property()) return false;
     auto* item = qobject_cast<CanvasItem*>(target);
     if (!item) return false;
-    if (index == rotation && v.metaType() == QMetaType::fromType<double>()) {
+    if (index == rotation_property() && v.metaType() == QMetaType::fromType<double>()) {
         item->set_rotation_degrees(v.toDouble());
         return true;
     }
-    if (index == position && v.metaType() == QMetaType::fromType<QPointF>()) {
+    if (index == position_property() && v.metaType() == QMetaType::fromType<QPointF>()) {
         item->set_position(v.toPointF());
         return true;
     }
@@ -79,6 +86,7 @@ double AnimationPlayer::get_current_animation_length() const {
 void AnimationPlayer::bind(const Animation& a) {
     targets_.assign(size_t(a.track_count()), nullptr);
     property_index_.assign(size_t(a.track_count()), -1);
+    direct_.assign(size_t(a.track_count()), Direct::None);
     Node* root = get_node(root_node_);
     if (!root) return;
     for (int i = 0; i < a.track_count(); ++i) {
@@ -98,6 +106,13 @@ void AnimationPlayer::bind(const Animation& a) {
             const int index = n->metaObject()->indexOfProperty(t.property.constData());
             if (index >= 0 && n->metaObject()->property(index).isWritable())
                 property_index_[size_t(i)] = index;
+            // An item's turn or place from keys of the property's own type needs no QVariant.
+            if (n->has_kind(Node::CANVAS_ITEM)) {
+                if (index == rotation_property() && t.key_type == QMetaType::Double)
+                    direct_[size_t(i)] = Direct::Rotation;
+                else if (index == position_property() && t.key_type == QMetaType::QPointF)
+                    direct_[size_t(i)] = Direct::Position;
+            }
         }
     }
 }
@@ -147,6 +162,16 @@ void AnimationPlayer::apply_properties(double time) {
         const Animation::Track& t = a->track(i);
         QObject* target = targets_[size_t(i)];
         if (t.type != Animation::TrackType::Property || !target || t.keys.empty()) continue;
+        const Direct direct = size_t(i) < direct_.size() ? direct_[size_t(i)] : Direct::None;
+        // (An animation replaced under the same name since the bind takes the general way.)
+        if (double deg = 0; direct == Direct::Rotation && a->double_at(i, time, &deg)) {
+            static_cast<CanvasItem*>(target)->set_rotation_degrees(deg);
+            continue;
+        }
+        if (QPointF at; direct == Direct::Position && a->point_at(i, time, &at)) {
+            static_cast<CanvasItem*>(target)->set_position(at);
+            continue;
+        }
         const int index = size_t(i) < property_index_.size() ? property_index_[size_t(i)] : -1;
         if (index >= 0) {
             const QVariant v = a->value_at(i, time);

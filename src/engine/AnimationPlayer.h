@@ -86,6 +86,8 @@ private:
     double anchor_speed_ = 1.0;
     std::vector<QPointer<QObject>> targets_;  // one per track of the current animation
     std::vector<int> property_index_;         // per track: its target's writable property, or -1
+    enum class Direct : uint8_t { None, Rotation, Position };
+    std::vector<Direct> direct_;  // per track: an item's turn or place, set without a QVariant
     Event finished_event_;
     Event ended_event_;
 };

@@ -134,10 +134,21 @@ namespace {
 // frame.
 bool transform_only_sync = false;
 
+// The item being only moved (its place or pivot changed), if any: its turn and scale, the linear
+// part of its transform, stay as they were.
+const CanvasItem* moving_item = nullptr;
+
 struct TransformOnlySync {
     const bool outer = transform_only_sync;
-    TransformOnlySync() { transform_only_sync = true; }
-    ~TransformOnlySync() { transform_only_sync = outer; }
+    const CanvasItem* const outer_moving = moving_item;
+    explicit TransformOnlySync(const CanvasItem* moved = nullptr) {
+        transform_only_sync = true;
+        moving_item = moved;
+    }
+    ~TransformOnlySync() {
+        transform_only_sync = outer;
+        moving_item = outer_moving;
+    }
     TransformOnlySync(const TransformOnlySync&) = delete;
     TransformOnlySync& operator=(const TransformOnlySync&) = delete;
 };
@@ -163,7 +174,7 @@ void CanvasItem::set_position(const QPointF& p) {
     if (p == position_) return;
     position_ = p;
     {
-        const TransformOnlySync only;
+        const TransformOnlySync only(this);
         canvas_changed();
     }
     emit item_rect_changed();
@@ -191,7 +202,7 @@ void CanvasItem::set_pivot_offset(const QPointF& p) {
     if (p == pivot_) return;
     pivot_ = p;
     {
-        const TransformOnlySync only;
+        const TransformOnlySync only(this);
         canvas_changed();
     }
 }
@@ -301,6 +312,8 @@ Canvas* CanvasItem::canvas() const {
 }
 
 QGraphicsItem* CanvasItem::graphics_item() const {
+    // Whoever reads the item sees the state of the node, as the host's render would.
+    if (lazy_host_ && !lazy_host_->lazy_items_.empty()) lazy_host_->flush_lazy_items();
     return item_;
 }
 
@@ -343,6 +356,8 @@ void CanvasItem::attach_item() {
     }
     if (!scene && !parent) return;
     item_ = make_item();
+    if (const CanvasItem* p = parent_item_of(this))
+        lazy_host_ = parent ? p->lazy_host_ : const_cast<CanvasItem*>(p);
     if (clips_children()) item_->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
     rank_ = PROVISIONAL_RANK;
     if (parent)
@@ -357,6 +372,7 @@ void CanvasItem::attach_item() {
 void CanvasItem::detach_item() {
     if (!item_) return;
     mark_dirty();
+    drop_lazy();
     CanvasNodeItem* item = item_;
     item_ = nullptr;
     delete item;
@@ -369,10 +385,20 @@ void CanvasItem::rank_for_canvas(int rank) {
     if (item_) item_->setZValue(double(z_index_) * Z_SPAN + rank_);
 }
 
-void CanvasItem::sync_item() {
-    if (!item_) return;
+QTransform CanvasItem::item_transform() const {
     QTransform t = get_transform();
     if (const CanvasItem* p = parent_item_of(this)) t = t * p->child_transform();
+    return t;
+}
+
+void CanvasItem::sync_item() {
+    if (!item_) return;
+    if (lazy_host_ && moving_item == this) {
+        // Nothing to note about turning, and the item waits for its host's render anyway.
+        wait_for_host();
+        return;
+    }
+    const QTransform t = item_transform();
     const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
     if (linear != last_linear_) {
         if (!last_linear_.isIdentity() || !linear.isIdentity()) {
@@ -382,10 +408,10 @@ void CanvasItem::sync_item() {
         }
         last_linear_ = linear;
     }
-    item_->setTransform(t);
-    item_->setVisible(visible_);
-    item_->setOpacity(std::clamp(modulate_.alphaF(), 0.0f, 1.0f));
-    item_->setZValue(double(z_index_) * Z_SPAN + rank_);
+    if (lazy_host_)
+        wait_for_host();
+    else
+        apply_item_state(t);
     if (transform_only_sync) return;
     const QColor tint = get_global_modulate();
     if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() ||
@@ -393,6 +419,39 @@ void CanvasItem::sync_item() {
         last_tint_ = tint;
         redraw_subtree();
     }
+}
+
+void CanvasItem::wait_for_host() {
+    if (lazy_slot_ >= 0) return;
+    lazy_slot_ = int(lazy_host_->lazy_items_.size());
+    lazy_host_->lazy_items_.push_back(this);
+}
+
+void CanvasItem::apply_item_state(const QTransform& t) {
+    item_->setTransform(t);
+    item_->setVisible(visible_);
+    item_->setOpacity(std::clamp(modulate_.alphaF(), 0.0f, 1.0f));
+    item_->setZValue(double(z_index_) * Z_SPAN + rank_);
+}
+
+void CanvasItem::flush_lazy_items() {
+    std::vector<CanvasItem*> waiting;
+    waiting.swap(lazy_items_);
+    for (CanvasItem* c : waiting) {
+        c->lazy_slot_ = -1;
+        if (c->item_) c->apply_item_state(c->item_transform());
+    }
+}
+
+void CanvasItem::drop_lazy() {
+    if (lazy_slot_ >= 0) {
+        std::vector<CanvasItem*>& waiting = lazy_host_->lazy_items_;
+        waiting[size_t(lazy_slot_)] = waiting.back();
+        waiting[size_t(lazy_slot_)]->lazy_slot_ = lazy_slot_;
+        waiting.pop_back();
+        lazy_slot_ = -1;
+    }
+    lazy_host_ = nullptr;
 }
 
 void CanvasItem::canvas_changed() {
@@ -409,7 +468,8 @@ void CanvasItem::bounds_changing() {
 }
 
 void CanvasItem::mark_dirty() {
-    if (!item_ || !item_->isVisible()) return;
+    // An item in a sub-viewport's own scene is never on the canvas's.
+    if (!item_ || lazy_host_ || !item_->isVisible()) return;
     Canvas* c = canvas();
     if (!c || item_->scene() != c->scene()) return;
     c->mark_dirty(item_->sceneBoundingRect() | item_->mapRectToScene(item_->childrenBoundingRect()),

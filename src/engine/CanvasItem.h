@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QTransform>
 #include <memory>
+#include <vector>
 
 #include "engine/InputEvent.h"
 #include "engine/Node.h"
@@ -124,6 +125,10 @@ public:
     void attach_subtree();
     void detach_subtree();
     void rank_for_canvas(int rank);
+    // Brings the graphics items of the items below this host up to date (before a render).
+    void sync_lazy_items() {
+        if (!lazy_items_.empty()) flush_lazy_items();
+    }
 
 signals:
     void visibility_changed();
@@ -150,6 +155,12 @@ private:
     void attach_item();
     void detach_item();
     void sync_item();
+    QTransform item_transform() const;
+    void apply_item_state(const QTransform& t);
+    void wait_for_host();
+    // In a host: brings the graphics items of the items waiting up to date.
+    void flush_lazy_items();
+    void drop_lazy();
     void paint_item(QPainter* painter);
     void note_opaque_cover(const QPainter& painter, const QRect& opaque, const QRectF& src_px,
                            const QRectF& dest, double kx, double dpr);
@@ -158,6 +169,13 @@ private:
     struct DrawCache;
 
     CanvasNodeItem* item_ = nullptr;
+    // Items below a node that keeps its children in a scene of its own (a sub-viewport) are read
+    // only when it renders: their graphics items wait for that instead of following every change
+    // (headless, figures move thousands of items a second that are never drawn). The host holds
+    // the items waiting; lazy_slot_ is an item's place among them (-1: up to date).
+    CanvasItem* lazy_host_ = nullptr;
+    int lazy_slot_ = -1;
+    std::vector<CanvasItem*> lazy_items_;
     std::shared_ptr<Material> material_;
     bool use_parent_material_ = false;
     uint64_t turned_frame_ = 0;

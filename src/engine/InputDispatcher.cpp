@@ -36,6 +36,24 @@ Control* parent_control(Node* n) {
 
 }  // namespace
 
+// Whether the node's class has input handlers of its own rather than Node's empty ones. Only a few
+// classes do, and offering every event to every node of a large tree cost more than the handlers.
+// GCC can name the function a virtual call would reach; elsewhere every node counts as a listener.
+InputDispatcher::Handlers InputDispatcher::handles_input(Node* n) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Handler = void (*)(Node*, InputEvent&);
+    static const Handler base_input = (Handler)(&Node::_input);
+    static const Handler base_unhandled = (Handler)(&Node::_unhandled_input);
+    return Handlers{(Handler)(n->*(&Node::_input)) != base_input,
+                    (Handler)(n->*(&Node::_unhandled_input)) != base_unhandled};
+#pragma GCC diagnostic pop
+#else
+    return Handlers{true, true};
+#endif
+}
+
 InputDispatcher::InputDispatcher(SceneTree* tree, QObject* parent) : QObject(parent), tree_(tree) {
     map_ = InputMap::defaults();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -205,29 +223,28 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
     order->root = tree_->root();
     order->structure_version = tree_->structure_version();
     order->z_version = tree_->z_version();
-    // Tree order with each node's effective z; casts once per node, the order is kept.
-    struct Item {
-        Node* n;
-        CanvasItem* item;
-        int z;
-    };
-    std::vector<Item> flat;
-    // The tree is about as large as last time: grow once, not by doubling through it.
-    if (order_) flat.reserve(order_->entries.size() + 64);
-    const auto canvas_item = [this](Node* n) {
-        return kind_of(n) == Kind::Plain ? nullptr : static_cast<CanvasItem*>(n);
-    };
-    std::vector<Item> stack{{tree_->root(), canvas_item(tree_->root()), 0}};
+    // Tree order with each node's effective z. Only the nodes an event can reach are kept: the
+    // controls and areas of the gui pass and the few nodes with input handlers of their own. The
+    // rest of the tree (most of it) only passes its z down.
+    using Item = Walked;
+    std::vector<Item>& flat = scratch_flat_;
+    std::vector<Item>& stack = scratch_stack_;
+    flat.clear();
+    stack.clear();
+    stack.push_back(Item{tree_->root(), 0});
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
-        flat.push_back(it);
+        if (it.n->has_kind(Node::CONTROL) || it.n->has_kind(Node::AREA) || handles_input(it.n).any())
+            flat.push_back(it);
         const auto& kids = it.n->get_children();
         for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
             int z = it.z;
-            CanvasItem* c = canvas_item(*k);
-            if (c) z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
-            stack.push_back(Item{*k, c, z});
+            if ((*k)->has_kind(Node::CANVAS_ITEM)) {
+                const auto* c = static_cast<const CanvasItem*>(*k);
+                z = c->is_z_relative() ? it.z + c->get_z_index() : c->get_z_index();
+            }
+            stack.push_back(Item{*k, z});
         }
     }
     // Tree order is drawing order within a z level: the last drawn is the front-most. So the order
@@ -265,6 +282,9 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
             default:
                 break;
         }
+        const Handlers h = handles_input(it.n);
+        en.input = h.input;
+        en.unhandled = h.unhandled;
         out.push_back(std::move(en));
     }
     order_ = order;
@@ -312,12 +332,13 @@ void InputDispatcher::deliver(InputEvent& e, Node* gui_target) {
     const DeleteWatch watch;
     for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_input(e);
+        if (en.input && !watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_input(e);
     }
     if (!e.is_handled() && e.is_pointer() && target && target->is_inside_tree()) gui_pass(e, target.data());
     for (const Entry& en : order->entries) {
         if (e.is_handled()) break;
-        if (!watch.deleted(en.node) && en.node->is_inside_tree()) en.node->_unhandled_input(e);
+        if (en.unhandled && !watch.deleted(en.node) && en.node->is_inside_tree())
+            en.node->_unhandled_input(e);
     }
     emit event_delivered(&e);
 }

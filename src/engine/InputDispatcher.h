@@ -108,6 +108,9 @@ private:
         // What the gui pass may pick: set once when the order is built (at most one of them).
         Control* control = nullptr;
         Area* area = nullptr;
+        // Whether its class has its own _input / _unhandled_input.
+        bool input = false;
+        bool unhandled = false;
     };
     // The front-to-back order of the tree, kept while neither the tree's structure nor any z
     // changes: events come far more often than either. Shared, so that a delivery keeps the
@@ -120,6 +123,12 @@ private:
     };
     using OrderPtr = std::shared_ptr<const Order>;
     enum class Kind : uint8_t { Plain, CanvasItem, Control, Area };
+    struct Handlers {
+        bool input = false;
+        bool unhandled = false;
+        bool any() const { return input || unhandled; }
+    };
+    static Handlers handles_input(Node* n);
     Kind kind_of(const Node* n) const;
     OrderPtr front_to_back() const;
     bool order_current() const;
@@ -157,6 +166,12 @@ private:
     int cursor_shape_ = Qt::ArrowCursor;
     QMetaObject::Connection frame_hook_;
     mutable OrderPtr order_;
+    // Kept between rebuilds of the order, so that a rebuild does not allocate.
+    struct Walked {
+        Node* n;
+        int z;
+    };
+    mutable std::vector<Walked> scratch_flat_, scratch_stack_;
 };
 
 }  // namespace engine

@@ -63,6 +63,7 @@ void SubViewport::_process(double) {
 void SubViewport::render_now(double scale) {
     const QSizeF size = get_size();
     if (size.isEmpty() || !(scale > 0)) return;
+    sync_lazy_items();
     Canvas::sync_order(this);
     QImage img((size * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     img.fill(transparent_ ? QColor(Qt::transparent) : background_);

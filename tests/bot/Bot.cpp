@@ -87,36 +87,43 @@ enum Trait : uint32_t {
     BUTTON = 1024,
 };
 
-uint32_t traits(const QObject* o) {
+// The class-name questions for a class first met.
+[[gnu::noinline]] uint32_t class_traits(const QObject* o) {
     static std::unordered_map<const QMetaObject*, uint32_t> known;
-    static const QMetaObject* last = nullptr;
-    static uint32_t last_traits = 0;
+    auto it = known.find(o->metaObject());
+    if (it != known.end()) return it->second;
+    auto any = [o](const auto& kinds) {
+        return std::any_of(std::begin(kinds), std::end(kinds), [o](const char* k) { return o->inherits(k); });
+    };
+    const char* const person[] = {"heroes::Hero", "heroes::Monster", "board::HeroSlot", "board::HeroTab"};
+    uint32_t t = 0;
+    if (any(person)) t |= PERSON;
+    if (o->inherits("heroes::Combat")) t |= COMBAT;
+    if (any(MODAL)) t |= MODAL_SCREEN;
+    if (any(CLICKABLE)) t |= CLICKABLE_CONTROL;
+    if (o->inherits("board::StatBox")) t |= STAT_BOX;
+    if (o->inherits("core::Card")) t |= CARD;
+    if (o->inherits("board::MapCard")) t |= MAP_CARD;
+    if (o->inherits("board::ViewCards")) t |= VIEW_CARDS;
+    if (o->inherits("heroes::Monster")) t |= MONSTER;
+    if (o->inherits("engine::Slider")) t |= SLIDER;
+    if (o->inherits("engine::Button")) t |= BUTTON;
+    known.emplace(o->metaObject(), t);
+    return t;
+}
+
+// Asked of every node in the walks of each step: a table by the meta-object's address answers
+// without hashing (a game has a couple of hundred classes).
+inline uint32_t traits(const QObject* o) {
+    struct Slot {
+        const QMetaObject* mo = nullptr;
+        uint32_t traits = 0;
+    };
+    static Slot recent[1024];
     const QMetaObject* mo = o->metaObject();
-    if (mo == last) return last_traits;
-    auto it = known.find(mo);
-    if (it == known.end()) {
-        auto any = [o](const auto& kinds) {
-            return std::any_of(std::begin(kinds), std::end(kinds),
-                               [o](const char* k) { return o->inherits(k); });
-        };
-        const char* const person[] = {"heroes::Hero", "heroes::Monster", "board::HeroSlot", "board::HeroTab"};
-        uint32_t t = 0;
-        if (any(person)) t |= PERSON;
-        if (o->inherits("heroes::Combat")) t |= COMBAT;
-        if (any(MODAL)) t |= MODAL_SCREEN;
-        if (any(CLICKABLE)) t |= CLICKABLE_CONTROL;
-        if (o->inherits("board::StatBox")) t |= STAT_BOX;
-        if (o->inherits("core::Card")) t |= CARD;
-        if (o->inherits("board::MapCard")) t |= MAP_CARD;
-        if (o->inherits("board::ViewCards")) t |= VIEW_CARDS;
-        if (o->inherits("heroes::Monster")) t |= MONSTER;
-        if (o->inherits("engine::Slider")) t |= SLIDER;
-        if (o->inherits("engine::Button")) t |= BUTTON;
-        it = known.emplace(mo, t).first;
-    }
-    last = mo;
-    last_traits = it->second;
-    return last_traits;
+    Slot& slot = recent[(reinterpret_cast<uintptr_t>(mo) >> 4) % std::size(recent)];
+    if (slot.mo != mo) slot = {mo, class_traits(o)};
+    return slot.traits;
 }
 
 bool has(const QObject* o, uint32_t trait) {
@@ -258,10 +265,15 @@ QStringList Census::check(engine::Node* root) const {
     for (const Entry& e : cards_) known.insert(e.card.data());
     QStringList appeared;
     QHash<QString, int> boss_loot = boss_loot_;
-    walk(root, [&](engine::Node* n) {
-        auto* c = game_card(n);
+    // game_card's question, with whether a viewer holds the node passed down the walk instead of
+    // asked of every card's ancestors.
+    const auto note = [&](engine::Node* n, uint32_t t, bool in_view) {
+        if (in_view || !(t & CARD) || (t & MAP_CARD)) return;
+        auto* c = static_cast<core::Card*>(n);
+        if (c->is_look_only()) return;
         // A room that fights its own monster makes that monster for the fight.
-        if (!c || known.contains(c) || has(c, MONSTER)) return;
+        if (known.contains(c) || (t & MONSTER)) return;
+        // A boss makes its loot as it dies.
         if (auto it = boss_loot.find(c->get_scene_file_path()); it != boss_loot.end() && it.value() > 0) {
             --it.value();
             return;
@@ -271,7 +283,13 @@ QStringList Census::check(engine::Node* root) const {
         for (const engine::Node* p = c->get_parent(); p; p = p->get_parent())
             if (p->get_name().startsWith(QLatin1String("CardView"))) return;
         appeared << QStringLiteral("card %1 appeared during the game").arg(describe(c));
-    });
+    };
+    const auto visit = [&](const auto& self, engine::Node* n, bool in_view) -> void {
+        const uint32_t t = traits(n);
+        note(n, t, in_view);
+        for (engine::Node* child : n->get_children()) self(self, child, in_view || (t & VIEW_CARDS));
+    };
+    visit(visit, root, false);
     walked_tree_ = tree;
     walked_version_ = tree ? tree->structure_version() : -1;
     walked_cards_ = cards_.size();
@@ -508,9 +526,18 @@ std::vector<Action> BotWorld::actions() {
     engine::Node* scope = root();
     areas_.clear();
     // One walk of the tree: the drop targets, each marked whether it belongs to a hero or a
-    // monster, the fights met and the topmost modal screen.
-    const std::function<void(engine::Node*, bool)> targets = [&](engine::Node* n, bool person) {
+    // monster, the fights met and the topmost modal screen; and, in tree order, the cards and
+    // controls that may be acted on, so that the screen's scope need not be walked again.
+    struct Candidate {
+        engine::Node* node;
+        uint32_t traits;
+    };
+    std::vector<Candidate> candidates;
+    size_t scope_begin = 0, scope_end = 0;
+    const auto targets = [&](const auto& self, engine::Node* n, bool person) -> void {
         const uint32_t t = traits(n);
+        const size_t begin = candidates.size();
+        if ((t & CARD) || n->has_kind(engine::Node::CONTROL)) candidates.push_back({n, t});
         person = person || (t & PERSON);
         if (n->has_kind(engine::Node::AREA))
             if (auto* a = static_cast<engine::Area*>(n); shown(a) && a->get_collision_layer() != 0)
@@ -520,20 +547,22 @@ std::vector<Action> BotWorld::actions() {
                 last_combat_ = n;
                 ++fights_;
             }
-            if ((t & MODAL_SCREEN) && shown(static_cast<engine::CanvasItem*>(n)))
+            if ((t & MODAL_SCREEN) && shown(static_cast<engine::CanvasItem*>(n))) {
                 scope = n;  // the last in tree order is drawn on top
+                scope_begin = begin;
+            }
         }
-        for (engine::Node* c : n->get_children()) targets(c, person);
+        for (engine::Node* c : n->get_children()) self(self, c, person);
+        if (scope == n) scope_end = candidates.size();  // a modal screen below would have taken it
     };
-    targets(root(), false);
+    targets(targets, root(), false);
     const bool in_run = root()->get_node_or_null(QStringLiteral("GameBoard")) != nullptr;
     if (scope->inherits("frontend::GameMenu")) {
         // The shade around the menu puts it away: back to the run.
         out.push_back({QStringLiteral("click beside the game menu"), [this] { click_at(QPointF(12, 12)); },
                        in_run ? 6.0 : 0.3});
     }
-    walk(scope, [&](engine::Node* n) {
-        const uint32_t t = traits(n);
+    const auto offer = [&](engine::Node* n, const uint32_t t) {
         if (t & CARD) {
             auto* card = static_cast<core::Card*>(n);
             if (shown(card) && !card->is_busy && SCREEN.contains(center_of(card)))
@@ -574,7 +603,8 @@ std::vector<Action> BotWorld::actions() {
                            if (target) click(target);
                        },
                        control_weight(b, in_run, scope), Gesture::Click, b});
-    });
+    };
+    for (size_t i = scope_begin; i < scope_end; ++i) offer(candidates[i].node, candidates[i].traits);
     return out;
 }
 

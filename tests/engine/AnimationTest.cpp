@@ -259,3 +259,39 @@ TEST_F(Animations, AWaitOnAPlayGoesOnHoweverThePlayIsOver) {
 }  // namespace
 
 #include "AnimationTest.moc"
+
+// The typed reads that figures use give exactly what value_at gives, and refuse a track whose keys
+// are not all of their type.
+TEST(AnimationValues, TypedReadsMatchTheGeneralOne) {
+    Animation a(QStringLiteral("Pose"), 2.0);
+    const int turn = a.add_property_track(QStringLiteral("Arm"), "rotation_degrees");
+    for (const auto& [t, deg] : {std::pair{0.0, 10.0}, {0.3, -47.25}, {1.1, 33.0 / 7.0}, {2.0, 360.0}})
+        a.add_key(turn, t, deg);
+    const int step =
+        a.add_property_track(QStringLiteral("Arm"), "rotation_degrees", Animation::Interpolation::Nearest);
+    a.add_key(step, 0.5, 5.0);
+    a.add_key(step, 1.5, 90.0);
+    const int place = a.add_property_track(QStringLiteral("Arm"), "position");
+    a.add_key(place, 0.2, QPointF(1.5, -3.0));
+    a.add_key(place, 1.7, QPointF(-20.0 / 3.0, 8.125));
+    const int mixed = a.add_property_track(QStringLiteral("Arm"), "rotation_degrees");
+    a.add_key(mixed, 0.0, 1.0);
+    a.add_key(mixed, 1.0, 2);
+
+    for (double t : {0.0, 0.1, 0.2, 0.3, 0.45, 0.5, 0.77, 1.1, 1.5, 1.6999, 1.7, 1.99, 2.0}) {
+        double deg = -1;
+        ASSERT_TRUE(a.double_at(turn, t, &deg));
+        EXPECT_EQ(deg, a.value_at(turn, t).toDouble()) << t;
+        ASSERT_TRUE(a.double_at(step, t, &deg));
+        EXPECT_EQ(deg, a.value_at(step, t).toDouble()) << t;
+        QPointF at;
+        ASSERT_TRUE(a.point_at(place, t, &at));
+        const QPointF general = a.value_at(place, t).toPointF();  // QPointF's == is fuzzy
+        EXPECT_EQ(at.x(), general.x()) << t;
+        EXPECT_EQ(at.y(), general.y()) << t;
+        EXPECT_FALSE(a.point_at(turn, t, &at));
+        EXPECT_FALSE(a.double_at(mixed, t, &deg));
+    }
+    double unused = 0;
+    EXPECT_FALSE(a.double_at(99, 0.0, &unused));
+}

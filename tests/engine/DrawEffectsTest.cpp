@@ -277,3 +277,50 @@ TEST_F(DrawEffects, ASubViewportWhenVisibleRendersOnlyWhileShown) {
         EXPECT_EQ(vp->get_render_count() > before, corner_on) << at.x() << "," << at.y();
     }
 }
+
+// The items inside a viewport are brought up to date when it renders, not at each change: a
+// render, or a look at an item's graphics item, sees every change made since the last render.
+TEST_F(DrawEffects, ASubViewportRenderSeesEveryChangeMadeSinceTheLast) {
+    auto* vp = add<engine::SubViewport>(root(), "Viewport");
+    vp->set_size(QSizeF(100, 40));
+    vp->set_update_mode(engine::SubViewport::UpdateMode::Disabled);
+    const auto square = [&](engine::Node* parent, const char* name, const QColor& c, QPointF at) {
+        auto* s = add<Sprite>(parent, name, solid(c, QSizeF(20, 20)));
+        s->set_centered(false);
+        s->set_position(at);
+        return s;
+    };
+    auto* mover = square(vp, "Mover", Qt::red, QPointF(0, 0));
+    auto* group = add<engine::CanvasItem>(vp, "Group");
+    auto* hidden = square(group, "Hidden", Qt::green, QPointF(40, 0));
+    auto* below = square(vp, "Below", Qt::yellow, QPointF(70, 0));
+    auto* above = square(vp, "Above", Qt::blue, QPointF(70, 0));
+    auto* gone = square(vp, "Gone", Qt::white, QPointF(0, 20));
+    vp->render_now();
+    const auto at = [&](int x, int y) { return vp->get_image().pixelColor(x, y); };
+    EXPECT_EQ(at(10, 10), QColor(Qt::red));
+    EXPECT_EQ(at(50, 10), QColor(Qt::green));
+    EXPECT_EQ(at(80, 10), QColor(Qt::blue));
+    EXPECT_EQ(at(10, 30), QColor(Qt::white));
+
+    for (int step = 1; step <= 10; ++step) mover->set_position(QPointF(step * 2, 20));
+    group->set_modulate(QColor(255, 255, 255, 0));
+    below->set_z_index(1);
+    gone->set_position(QPointF(40, 20));
+    gone->free();  // freed while its change waits
+    EXPECT_EQ(mover->graphics_item()->transform().dx(), 20.0);
+    hidden->set_visible(false);
+    vp->render_now();
+    EXPECT_EQ(at(10, 10).alpha(), 0);
+    EXPECT_EQ(at(30, 30), QColor(Qt::red));
+    EXPECT_EQ(at(50, 10).alpha(), 0);
+    EXPECT_EQ(at(80, 10), QColor(Qt::yellow));
+    EXPECT_EQ(at(45, 30).alpha(), 0);
+    // And back: shown again, at the top, by a change a render has not seen yet.
+    group->set_modulate(Qt::white);
+    hidden->set_visible(true);
+    above->set_z_index(2);
+    vp->render_now();
+    EXPECT_EQ(at(50, 10), QColor(Qt::green));
+    EXPECT_EQ(at(80, 10), QColor(Qt::blue));
+}
