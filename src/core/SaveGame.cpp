@@ -810,6 +810,17 @@ engine::Task<bool> SaveGame::load_game(Global& g, bool rmSave) {
     Log::print(g.campaign > 0 ? QStringLiteral("Campaign loaded!") : QStringLiteral("Game loaded!"));
     g.load_settings();
     g.update_mouse_cursors();
+    // A death the save caught goes on first: the panel and a continued visit need the party as
+    // that death leaves it (another hero active, or the run lost).
+    QList<QPointer<Node>> dying;
+    for (const QPointer<Node>& h : g.Heroes)
+        if (h && h->has_method("resume_death")) {
+            h->call("resume_death");
+            if (h->property("is_dying").toBool()) dying.append(h);
+        }
+    for (const QPointer<Node>& h : dying)
+        while (h && h->property("is_dying").toBool()) co_await engine::next_frame();
+    if (g.game_over) co_return true;
     if (g.has_method("change_active_hero")) g.call("change_active_hero", {g.active_hero});
     // A visit the save caught goes on only now, with the whole run in place.
     if (map_now && engine::has_method(map_now, "resume_visit"))

@@ -398,6 +398,10 @@ engine::Event Hero::start_death() {
     return death_;
 }
 
+void Hero::resume_death() {
+    if (health <= 0 && !is_dead) start_death();
+}
+
 engine::Task<> Hero::run_death() {
     co_await on_hero_death();
     death_.fire();

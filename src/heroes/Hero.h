@@ -66,6 +66,7 @@ class Hero : public engine::Node {
     Q_PROPERTY(int gold MEMBER gold)
     Q_PROPERTY(bool engaged MEMBER engaged)
     Q_PROPERTY(bool is_dead MEMBER is_dead)
+    Q_PROPERTY(bool is_dying READ is_dying)
     Q_PROPERTY(QVariant is_ensnared MEMBER is_ensnared)
     Q_PROPERTY(bool is_asleep MEMBER is_asleep)
     Q_PROPERTY(bool teleporting MEMBER teleporting)
@@ -288,6 +289,9 @@ public:
     engine::Event start_death();
     bool is_dying() const { return death_.valid() && !death_.fired(); }
     int deaths_started() const { return deaths_started_; }
+    // A run rebuilt from a save that caught a death under way (health gone, not yet dead): the
+    // death goes on from its start.
+    Q_INVOKABLE void resume_death();
 
     // ---- Hooks of the checks, damage, inventory and attack rules ----
     // The rules live in HeroChecks, HeroDamage and HeroInventory; these are the hero's own names

@@ -407,6 +407,8 @@ engine::Task<> HeroDamage::on_hero_death(Hero& hero) {
         }
     }
     if (!self) co_return;
+    // The burnt body is hidden for good: a run rebuilt from a save would draw it without the burn.
+    hero.update_visibility(false);
 
     for (engine::Node* card : cards_of(hero.skills()))
         if (auto* c = qobject_cast<core::Card*>(card)) c->use_Default(false);

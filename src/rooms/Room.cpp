@@ -72,9 +72,13 @@ engine::Button* make_button(engine::Node* parent, const QString& name, const QSt
     return b;
 }
 
-engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
-    auto* l = new engine::Label;
-    l->set_name(name);
+// A card rebuilt from a save has its parts back with their place but not their look or words.
+void restyle_button(engine::Button* b, const QString& text) {
+    b->set_font_size(44);
+    if (b->get_text().isEmpty()) b->set_text(text);
+}
+
+void style_label(engine::Label* l, QRectF r, int px, bool bold) {
     l->set_position(r.topLeft());
     l->set_size(r.size());
     l->set_font_size(px);
@@ -84,6 +88,12 @@ engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, i
     l->set_align(engine::Label::Align::Center);
     l->set_valign(engine::Label::Align::Center);
     l->set_mouse_filter(engine::Control::MouseFilter::Ignore);
+}
+
+engine::Label* make_label(engine::Node* parent, const QString& name, QRectF r, int px, bool bold) {
+    auto* l = new engine::Label;
+    l->set_name(name);
+    style_label(l, r, px, bold);
     parent->add_child(l);
     return l;
 }
@@ -261,29 +271,34 @@ void Room::ensure_parts() {
     d.frame = frame;
     d.art = art_;
     image()->set_face_picture(engine::CardFace::make(d));
-    if (!title_label()) {
-        auto* l =
-            make_label(this, QStringLiteral("Title"),
-                       frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110)), 64, true);
-        Q_UNUSED(l);
-    }
-    if (!description_label())
-        make_label(this, QStringLiteral("Description"),
-                   frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250)), 40, false);
+    const QRectF title_at = frame_slot(frame, QStringLiteral("slot_title"), QRectF(160, 60, 805, 110));
+    const QRectF rules_at = frame_slot(frame, QStringLiteral("slot_rules"), QRectF(140, 700, 845, 250));
+    if (engine::Label* l = title_label())
+        style_label(l, title_at, 64, true);
+    else
+        make_label(this, QStringLiteral("Title"), title_at, 64, true);
+    if (engine::Label* l = description_label())
+        style_label(l, rules_at, 40, false);
+    else
+        make_label(this, QStringLiteral("Description"), rules_at, 40, false);
     // Also on a card rebuilt from a save, whose labels come back empty.
     title_label()->set_text(title);
     description_label()->set_text(description_);
     // The way out shows once a visit begins (start_visit), not while the card flips in.
-    if (!left_button())
+    const QString act = act_text_.isEmpty() ? QStringLiteral("Act") : act_text_;
+    if (engine::Button* b = left_button())
+        restyle_button(b, QStringLiteral("Leave"));
+    else
         make_button(this, QStringLiteral("LeftButton"), QStringLiteral("Leave"), QRectF(150, 1140, 330, 100))
             ->set_visible(false);
-    if (!right_button()) {
-        engine::Button* b =
-            make_button(this, QStringLiteral("RightButton"),
-                        act_text_.isEmpty() ? QStringLiteral("Act") : act_text_, QRectF(645, 1140, 330, 100));
-        b->set_visible(false);
-    }
-    if (!hide_button())
+    if (engine::Button* b = right_button())
+        restyle_button(b, act);
+    else
+        make_button(this, QStringLiteral("RightButton"), act, QRectF(645, 1140, 330, 100))
+            ->set_visible(false);
+    if (engine::Button* b = hide_button())
+        restyle_button(b, QStringLiteral("\u2013"));
+    else
         make_button(this, QStringLiteral("HideButton"), QStringLiteral("\u2013"), QRectF(1140, 0, 90, 90));
     if (!persistent_gem()) {
         auto* gem = new engine::Control;
