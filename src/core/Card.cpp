@@ -198,6 +198,11 @@ engine::Node* Card::holder() const {
     return get_parent();
 }
 
+engine::Node* Card::viewed_from() const {
+    if (!overlay_) return nullptr;
+    return save_.valid ? save_.parent.data() : returning_to_.data();
+}
+
 bool Card::is_lifted() const {
     const engine::Node* p = get_parent();
     return p && p->get_name() == DRAG_LAYER && p->get_parent() == (get_tree() ? get_tree()->root() : nullptr);
@@ -653,6 +658,7 @@ engine::Task<> Card::unenlarge_card() {
     play_sound(QStringLiteral("UnenlargeSFX"));
     const ViewSave s = save_;
     save_ = ViewSave{};
+    returning_to_ = s.parent;
     swallow_release_ = Qt::NoButton;
     const QPointer<engine::Control> overlay = overlay_;
     const bool to_list = in_scroll_list(s.parent);
@@ -682,6 +688,7 @@ engine::Task<> Card::unenlarge_card() {
             root_fallback(root);
         }
     }
+    returning_to_ = nullptr;
     if (overlay_ == overlay) overlay_ = nullptr;
     if (overlay) overlay->queue_free();
     if (is_dragging) co_await stop_dragging();

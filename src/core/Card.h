@@ -165,6 +165,8 @@ public:
     // The view overlay while the card is shown enlarged, else null.
     engine::Control* is_enlarged() const { return overlay_; }
     bool is_card_enlarged() const { return overlay_ != nullptr; }
+    // The place an enlarged card belongs to, also while it flies back there; else null.
+    engine::Node* viewed_from() const;
     engine::Node* get_use_target() const { return use_target_; }
     engine::Area* get_use_area() const { return use_area_; }
     // The node the card belongs to: its parent, or while lifted for a drag the parent it came from.
@@ -271,6 +273,7 @@ private:
     bool highlighted_ = false;
     QString highlight_anim_;
     ViewSave save_;
+    QPointer<engine::Node> returning_to_;  // the view's place while the card flies back to it
     QPointer<engine::Area> area_;
     QPointer<engine::CanvasItem> face_;
     QPointer<engine::Control> overlay_;

@@ -717,6 +717,7 @@ engine::Task<> Monster::monster_death(bool dissolve) {
     }
     co_await engine::next_frame();
 
+    clear_leftover_shares();
     co_await use_Default();
     if (!self) co_return;
     if (engine::Area* a = area2D()) a->set_collision_layer(0);
@@ -802,14 +803,45 @@ engine::Task<> Monster::divide_loot() {
                                title);
 }
 
+bool Monster::holds(const engine::Node* share) const {
+    if (!share) return false;
+    if (share->get_parent() == this) return true;
+    const auto* card = qobject_cast<const core::Card*>(share);
+    if (!card) return false;
+    // A dragged card hangs on the top layer and a viewed one on its overlay until it lands.
+    if (card->holder() == this) return true;
+    return card->viewed_from() == this;
+}
+
 bool Monster::has_shares_left() const {
     bool cards = false, tokens = false;
     for (engine::Node* c : get_children()) {
         if (qobject_cast<loot::Loot*>(c)) cards = true;
         if (qobject_cast<board::XPToken*>(c)) tokens = true;
     }
+    for (const QPointer<loot::Loot>& c : laid_)
+        if (holds(c)) cards = true;
     // A share that left the card some other way is no longer waited for.
     return (loot > 0 && cards) || (xp > 0 && tokens);
+}
+
+void Monster::clear_leftover_shares() {
+    QList<QPointer<engine::Node>> left;
+    for (engine::Node* c : get_children())
+        if (qobject_cast<loot::Loot*>(c) || qobject_cast<board::XPToken*>(c)) left.append(c);
+    for (const QPointer<loot::Loot>& c : laid_)
+        if (c && c->get_parent() != this && holds(c)) left.append(c.data());
+    laid_.clear();
+    for (const QPointer<engine::Node>& n : left) {
+        if (!n) continue;
+        if (auto* card = qobject_cast<core::Card*>(n.data())) {
+            engine::Log::print(QStringLiteral("%1 goes to the discard pile with %2").arg(card->title, title));
+            card->discard();
+        } else {
+            // A token left after its experience was spent some other way is worth nothing.
+            n->queue_free();
+        }
+    }
 }
 
 engine::Task<> Monster::drop_loot() {
@@ -853,6 +885,7 @@ engine::Task<> Monster::drop_loot() {
                 a->set_monitoring(true);
             }
             lc->heroes = nums;
+            laid_.append(lc);
         }
         co_await engine::next_frame();
         if (!self) co_return;

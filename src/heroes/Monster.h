@@ -22,6 +22,10 @@ namespace core {
 class ScrollPopup;
 }
 
+namespace loot {
+class Loot;
+}
+
 namespace heroes {
 
 class Hero;
@@ -237,6 +241,10 @@ private:
     void announce_empty_deck();
     engine::Task<> deal_loot(Hero* hero, engine::Node* card);
     bool has_shares_left() const;
+    // Whether a share still belongs to this card: lying on it, or lifted off it for a drag or a view.
+    bool holds(const engine::Node* share) const;
+    // What is still lying on the card when it leaves play goes with it to the discard pile.
+    void clear_leftover_shares();
     bool use_Loot(engine::Node* card, Hero* hero, bool check);
     QString back_path() const;
     void compose_face();
@@ -245,6 +253,8 @@ private:
 
     QString art_;
     QPointer<engine::Node> combat_;
+    // The loot cards laid on the card at the death, for the players to take.
+    QList<QPointer<loot::Loot>> laid_;
     engine::Event death_;
     bool entered_ = false;
 };
