@@ -35,6 +35,11 @@ XPToken::XPToken() : StatBox(ART + QStringLiteral("box_xp.svg")) {
     connect(area_, &engine::Area::area_exited, this, &XPToken::_on_Area2D_area_exited);
 }
 
+XPToken::~XPToken() {
+    // The copy being dragged lies on the root, outside this box: it must not outlive it.
+    if (clone_) clone_->queue_free();
+}
+
 void XPToken::_enter_tree() {
     StatBox::_enter_tree();
     set_z_index(10);

@@ -27,6 +27,7 @@ class XPToken : public StatBox {
 public:
     static constexpr uint32_t MASK = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 7) | (1u << 8);
     XPToken();
+    ~XPToken() override;
 
     bool draggable = true;
     bool clonable = true;

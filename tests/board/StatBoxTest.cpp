@@ -8,6 +8,7 @@
 #include "board/StatBox.h"
 #include "board/XPToken.h"
 #include "core/ScrollPopup.h"
+#include "engine/InputDispatcher.h"
 #include "engine/Label.h"
 #include "engine/SceneRegistry.h"
 
@@ -99,6 +100,25 @@ TEST_F(StatBoxTest, DragRaiseShowsTheNewAmount) {
     EXPECT_EQ(xp_box()->amount()->get_text(), QString::number(30 - cost));
     EXPECT_EQ(xp_box()->get_position(), home);
     EXPECT_EQ(xp_box()->clone(), nullptr);
+    EXPECT_EQ(root()->get_node_or_null(QStringLiteral("clone")), nullptr);
+}
+
+// The copy being dragged lies on the root: when the box goes mid-drag (the end of the game frees
+// the board), the copy must go with it, not stay drawn over the next screen.
+TEST_F(StatBoxTest, TheDraggedCopyGoesWithItsBox) {
+    party[0]->xp = 12;
+    panel->update_stats(party[0]);
+    const QPointF from = center_of(xp_box());
+    input().mouse_move(from);
+    input().mouse_press(from);
+    for (int i = 1; i <= 6; ++i) {
+        input().mouse_move(from + QPointF(20.0 * i, 10.0 * i));
+        advance(1.0 / 60);
+    }
+    ASSERT_NE(root()->get_node_or_null(QStringLiteral("clone")), nullptr);
+    xp_box()->free();
+    input().mouse_release(from + QPointF(120, 60));
+    advance(0.2);
     EXPECT_EQ(root()->get_node_or_null(QStringLiteral("clone")), nullptr);
 }
 
