@@ -625,10 +625,15 @@ void Combat::set_cursors(bool pointing) {
 engine::Task<> Combat::_check_targeting() {
     const QPointer<Combat> self(this);
     if (!targeting_open()) co_return;
-    for (engine::Node* m : monsters()) {
-        const QPointer<engine::Node> guard(m);
-        for (engine::Node* icon : cards_of(m)) {
-            if (!guard || !icon->is_in_group(QStringLiteral("on_Targeting"))) continue;
+    // Guarded before the first wait: an ability's answer may free a monster or another ability.
+    std::vector<QPointer<engine::Node>> ms;
+    for (engine::Node* m : monsters()) ms.emplace_back(m);
+    for (const QPointer<engine::Node>& guard : ms) {
+        if (!guard) continue;
+        std::vector<QPointer<engine::Node>> icons;
+        for (engine::Node* icon : cards_of(guard)) icons.emplace_back(icon);
+        for (const QPointer<engine::Node>& icon : icons) {
+            if (!guard || !icon || !icon->is_in_group(QStringLiteral("on_Targeting"))) continue;
             const engine::Task<> first = foe::use_targeting(icon);
             co_await engine::try_await(first);
             if (!self || ending_) co_return;

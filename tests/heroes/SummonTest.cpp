@@ -314,6 +314,25 @@ TEST_F(SummonTest, InitiativePicksAFreeLivingHero) {
     EXPECT_FALSE(icon->is_lit());
 }
 
+// An ability freed while another one's initiative waits is skipped when that wait ends.
+TEST_F(SummonTest, AnAbilityFreedWhileTargetingWaitsIsSkipped) {
+    auto party = make_group({"Crusader"});
+    const int av = party[0]->get_attack_value();
+    Monster* boss = make_monster("Sazithel", 20, av + 4, 1);
+    auto* first = give<PersistentAbility>(boss, "Persistent", "initiative", {}, {"on_Targeting"});
+    auto* second = give<PersistentAbility>(boss, "Persistent2", "initiative", {}, {"on_Targeting"});
+    Monster* guard = make_monster("Skeleton", 3, av + 4, 1);
+    open_with_boss(boss, {guard});
+    ASSERT_TRUE(reach(Combat::Phase::Targeting));
+    advance(2.0);
+    second->free();
+    guard->health = 0;
+    combat->on_monster_damage(guard);
+    ASSERT_TRUE(run_until([&] { return first->is_lit(); }, 20));
+    ASSERT_TRUE(reach(Combat::Phase::Rolling));
+    EXPECT_EQ(combat->Round.size(), 1u);
+}
+
 TEST_F(SummonTest, InitiativeMakesAHelplessHeroBreakFreeFirst) {
     for (const bool asleep : {false, true}) {
         SCOPED_TRACE(asleep ? "asleep" : "ensnared");
