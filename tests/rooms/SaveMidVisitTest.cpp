@@ -378,13 +378,18 @@ TEST_F(SaveMidVisit, AContinuedVisitKeepsTheLeadWithTheGroupInTheRoom) {
     const QString at_name = at->get_name();
     click(at);
     QStringList before;
-    for (int i = 0; i < 2; ++i) {
+    // Brought to its visit again, saved and continued: the continue must resume it cleanly.
+    const auto save_visiting = [&] {
         reach(Moment::Visiting);
         if (HasFatalFailure()) return;
         save_and_continue(before);
         if (HasFatalFailure()) return;
         const QStringList errors = take_errors();
         ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    };
+    for (int i = 0; i < 2; ++i) {
+        save_visiting();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(g->active_hero, 0);
         // The rebuilt tabs: the left-behind hero's is refused while the room is on the screen.
         auto* tab = qobject_cast<engine::Button*>(board->get_node_or_null(QStringLiteral("Heroes/HeroTab1")));
@@ -395,12 +400,8 @@ TEST_F(SaveMidVisit, AContinuedVisitKeepsTheLeadWithTheGroupInTheRoom) {
     }
     // A save whose lead stood outside the room, as older builds let a tab make it, resumes too.
     g->active_hero = 1;
-    reach(Moment::Visiting);
+    save_visiting();
     if (HasFatalFailure()) return;
-    save_and_continue(before);
-    if (HasFatalFailure()) return;
-    const QStringList errors = take_errors();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(g->active_hero, 0);
     ASSERT_TRUE(play_out()) << "the continued room never let the party go";
     EXPECT_EQ(changed(before, cards()).toStdString(), "");
