@@ -39,21 +39,6 @@ Control* parent_control(Node* n) {
 // Whether the node's class has input handlers of its own rather than Node's empty ones. Only a few
 // classes do, and offering every event to every node of a large tree cost more than the handlers.
 // GCC can name the function a virtual call would reach; elsewhere every node counts as a listener.
-InputDispatcher::Handlers InputDispatcher::handles_input(Node* n) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Handler = void (*)(Node*, InputEvent&);
-    static const Handler base_input = (Handler)(&Node::_input);
-    static const Handler base_unhandled = (Handler)(&Node::_unhandled_input);
-    return Handlers{(Handler)(n->*(&Node::_input)) != base_input,
-                    (Handler)(n->*(&Node::_unhandled_input)) != base_unhandled};
-#pragma GCC diagnostic pop
-#else
-    return Handlers{true, true};
-#endif
-}
-
 InputDispatcher::InputDispatcher(SceneTree* tree, QObject* parent) : QObject(parent), tree_(tree) {
     map_ = InputMap::defaults();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -213,7 +198,7 @@ InputDispatcher::Kind InputDispatcher::kind_of(const Node* n) const {
 
 bool InputDispatcher::order_current() const {
     return order_ && order_->root == tree_->root() &&
-           order_->structure_version == tree_->structure_version() && order_->z_version == tree_->z_version();
+           order_->input_version == tree_->input_version() && order_->z_version == tree_->z_version();
 }
 
 InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
@@ -221,11 +206,11 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
     if (order_current()) return order_;
     auto order = std::make_shared<Order>();
     order->root = tree_->root();
-    order->structure_version = tree_->structure_version();
+    order->input_version = tree_->input_version();
     order->z_version = tree_->z_version();
     // Tree order with each node's effective z. Only the nodes an event can reach are kept: the
     // controls and areas of the gui pass and the few nodes with input handlers of their own. The
-    // rest of the tree (most of it) only passes its z down.
+    // walk goes down only into subtrees that hold one.
     using Item = Walked;
     std::vector<Item>& flat = scratch_flat_;
     std::vector<Item>& stack = scratch_stack_;
@@ -235,10 +220,10 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
-        if (it.n->has_kind(Node::CONTROL) || it.n->has_kind(Node::AREA) || handles_input(it.n).any())
-            flat.push_back(it);
+        if (it.n->takes_input()) flat.push_back(it);
         const auto& kids = it.n->get_children();
         for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+            if (!(*k)->input_reach()) continue;
             int z = it.z;
             if ((*k)->has_kind(Node::CANVAS_ITEM)) {
                 const auto* c = static_cast<const CanvasItem*>(*k);
@@ -282,7 +267,7 @@ InputDispatcher::OrderPtr InputDispatcher::front_to_back() const {
             default:
                 break;
         }
-        const Handlers h = handles_input(it.n);
+        const Node::InputHandlers h = it.n->input_handlers();
         en.input = h.input;
         en.unhandled = h.unhandled;
         out.push_back(std::move(en));

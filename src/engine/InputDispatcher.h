@@ -103,7 +103,7 @@ signals:
 
 private:
     struct Entry {
-        Node* node = nullptr;  // alive while the tree's structure stays; see DeleteWatch
+        Node* node = nullptr;  // alive while no node taking input goes; see DeleteWatch
         int z = 0;
         // What the gui pass may pick: set once when the order is built (at most one of them).
         Control* control = nullptr;
@@ -112,23 +112,17 @@ private:
         bool input = false;
         bool unhandled = false;
     };
-    // The front-to-back order of the tree, kept while neither the tree's structure nor any z
-    // changes: events come far more often than either. Shared, so that a delivery keeps the
+    // The front-to-back order of the nodes input can reach, kept while none of them comes, goes
+    // or moves and no z changes: events come far more often than either. Shared, so that a delivery keeps the
     // order it started with while its handlers change the tree.
     struct Order {
         const Node* root = nullptr;
-        int64_t structure_version = -1;
+        int64_t input_version = -1;
         int64_t z_version = -1;
         std::vector<Entry> entries;
     };
     using OrderPtr = std::shared_ptr<const Order>;
     enum class Kind : uint8_t { Plain, CanvasItem, Control, Area };
-    struct Handlers {
-        bool input = false;
-        bool unhandled = false;
-        bool any() const { return input || unhandled; }
-    };
-    static Handlers handles_input(Node* n);
     Kind kind_of(const Node* n) const;
     OrderPtr front_to_back() const;
     bool order_current() const;

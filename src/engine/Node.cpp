@@ -122,6 +122,10 @@ void Node::add_child(Node* child) {
     child->index_ = int(children_.size());
     children_.push_back(child);
     by_name_.insert(child->name_, child);
+    if (const int reach = child->input_reach()) {
+        for (Node* p = this; p; p = p->parent_) p->input_below_ += reach;
+        if (tree_) ++tree_->input_version_;
+    }
     child->notification(Notification::Parented);
     if (tree_) {
         ++tree_->structure_version_;
@@ -144,6 +148,10 @@ void Node::remove_child(Node* child) {
     by_name_.remove(child->name_);
     child->parent_ = nullptr;
     child->index_ = -1;
+    if (const int reach = child->input_reach()) {
+        for (Node* p = this; p; p = p->parent_) p->input_below_ -= reach;
+        if (tree_) ++tree_->input_version_;
+    }
     if (tree_) ++tree_->structure_version_;
     child->notification(Notification::Unparented);
 }
@@ -163,7 +171,10 @@ void Node::move_child(Node* child, int to_index) {
     children_.insert(children_.begin() + to_index, child);
     const int lo = std::min(from, to_index), hi = std::max(from, to_index);
     for (int i = lo; i <= hi; ++i) children_[size_t(i)]->index_ = i;
-    if (tree_) ++tree_->structure_version_;
+    if (tree_) {
+        ++tree_->structure_version_;
+        if (child->input_reach()) ++tree_->input_version_;
+    }
     for (int i = lo; i <= hi; ++i) children_[size_t(i)]->notification(Notification::MovedInParent);
     notification(Notification::ChildOrderChanged);
 }
@@ -266,10 +277,33 @@ void Node::remove_from_group(const QString& group) {
     if (tree_) tree_->group_remove(group, this);
 }
 
+Node::InputHandlers Node::input_handlers() const {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    // The handler a virtual call would take, compared with the base's, without a call.
+    using Handler = void (*)(Node*, InputEvent&);
+    static const Handler base_input = (Handler)(&Node::_input);
+    static const Handler base_unhandled = (Handler)(&Node::_unhandled_input);
+    Node* self = const_cast<Node*>(this);
+    return InputHandlers{(Handler)(self->*(&Node::_input)) != base_input,
+                         (Handler)(self->*(&Node::_unhandled_input)) != base_unhandled};
+#pragma GCC diagnostic pop
+#else
+    return InputHandlers{true, true};
+#endif
+}
+
+bool Node::takes_input() const {
+    if (takes_input_ < 0)
+        takes_input_ = int8_t(has_kind(CONTROL) || has_kind(AREA) || input_handlers().any());
+    return takes_input_ > 0;
+}
+
 void Node::set_process(bool enable) {
     if (processing_ == enable) return;
     processing_ = enable;
-    if (tree_) tree_->processing_dirty_ = true;
+    if (tree_) tree_->set_processing_member(this, enable);
 }
 
 QVariant Node::call(const QByteArray& method, const QVariantList& args) {

@@ -111,6 +111,19 @@ public:
     // set by the constructors of those kinds, read where a meta-object cast per node costs too much.
     enum KindBit : uint8_t { CANVAS_ITEM = 1, CONTROL = 2, AREA = 4 };
     bool has_kind(KindBit k) const { return (kind_bits_ & k) != 0; }
+    // Which of the input handlers its class has of its own.
+    struct InputHandlers {
+        bool input = false;
+        bool unhandled = false;
+        bool any() const { return input || unhandled; }
+    };
+    InputHandlers input_handlers() const;
+    // Whether an input event can reach the node itself: a control, an area or a node with input
+    // handlers of its own.
+    bool takes_input() const;
+    // How many nodes of its subtree, itself included, take input; kept through every change of
+    // the tree, so that an order of those nodes is rebuilt only when one of them comes, goes or moves.
+    int input_reach() const { return int(takes_input()) + input_below_; }
 
 protected:
     void set_kind(KindBit k, bool on) {
@@ -155,6 +168,10 @@ private:
     bool processing_ = false;
     bool queued_free_ = false;
     uint8_t kind_bits_ = 0;
+    // Whether the node takes input: known once its class is complete, so asked first when it is
+    // added to a parent, and kept (a destructor clears its kind).
+    mutable int8_t takes_input_ = -1;
+    int input_below_ = 0;  // nodes under it that take input
     int index_ = -1;  // position among the parent's children
     QHash<QString, Node*> by_name_;
     QHash<QString, int> next_suffix_;

@@ -112,14 +112,9 @@ void SceneTree::step(int64_t unscaled_delta) {
 
     if (!paused_) {
         if (processing_dirty_ || processing_version_ != structure_version_) {
-            processing_.clear();
-            std::vector<Node*> stack{root_};
-            while (!stack.empty()) {
-                Node* n = stack.back();
-                stack.pop_back();
-                if (n->processing_) processing_.emplace_back(n);
-                stack.insert(stack.end(), n->children_.rbegin(), n->children_.rend());
-            }
+            std::vector<Node*> members(processing_members_.begin(), processing_members_.end());
+            sort_tree_order(members);
+            processing_.assign(members.begin(), members.end());
             processing_dirty_ = false;
             processing_version_ = structure_version_;
         }
@@ -282,15 +277,23 @@ void SceneTree::run_timers() {
 void SceneTree::node_entered(Node* n) {
     ++structure_version_;
     for (const QString& g : n->groups_) group_add(g, n);
-    if (n->processing_) processing_dirty_ = true;
+    if (n->processing_) set_processing_member(n, true);
     emit node_added(n);
 }
 
 void SceneTree::node_exiting(Node* n) {
     ++structure_version_;
     for (const QString& g : n->groups_) group_remove(g, n);
-    if (n->processing_) processing_dirty_ = true;
+    if (n->processing_) set_processing_member(n, false);
     emit node_removed(n);
+}
+
+void SceneTree::set_processing_member(Node* n, bool member) {
+    if (member)
+        processing_members_.insert(n);
+    else
+        processing_members_.erase(n);
+    processing_dirty_ = true;
 }
 
 void SceneTree::group_add(const QString& group, Node* n) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Node.h"
@@ -80,6 +81,8 @@ public:
     void doom(const std::shared_ptr<FrameCtl>& ctl);
     void queue_delete(Node* node);
     int64_t structure_version() const { return structure_version_; }
+    // Counts the changes of the tree that add, remove or move a node input can reach.
+    int64_t input_version() const { return input_version_; }
     // Counts changes of any z index in the tree, for orders kept between them.
     int64_t z_version() const { return z_version_; }
     void note_z_change() { ++z_version_; }
@@ -131,6 +134,7 @@ private:
     bool in_step_ = false;
     int64_t structure_version_ = 0;
     int64_t z_version_ = 0;
+    int64_t input_version_ = 0;
     uint64_t seq_ = 0;
 
     std::deque<Deferred> queue_;
@@ -139,6 +143,10 @@ private:
     std::vector<NextFrameAwaiter*> next_frame_;
     std::vector<std::shared_ptr<FrameCtl>> doomed_;
     std::vector<QPointer<Node>> free_queue_;
+    // The nodes in the tree that process, kept as they come and go, so that the list of a frame is
+    // rebuilt from them alone instead of from a walk of the whole tree.
+    std::unordered_set<Node*> processing_members_;
+    void set_processing_member(Node* n, bool member);
     // The processing nodes in tree order, rebuilt when the tree or a node's processing changes.
     std::vector<QPointer<Node>> processing_;
     int64_t processing_version_ = -1;

@@ -51,25 +51,6 @@ void walk(engine::Node* n, const F& fn) {
     for (engine::Node* c : n->get_children()) walk(c, fn);
 }
 
-// QObject::inherits compares class names up the chain; the bot asks it of every node after every
-// action, so the answer is kept per class and name (the names are literals).
-bool is_a(const QObject* o, const char* kind) {
-    struct Key {
-        const QMetaObject* mo;
-        const char* kind;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.mo) ^ (std::hash<const void*>()(k.kind) * 31);
-        }
-    };
-    static std::unordered_map<Key, bool, Hash> known;
-    const Key key{o->metaObject(), kind};
-    auto it = known.find(key);
-    if (it == known.end()) it = known.emplace(key, o->inherits(kind)).first;
-    return it->second;
-}
 
 // What the bot's walks ask of every node, answered once per class: a walk of the tree after every
 // action asked a dozen class-name questions of each node.
@@ -98,16 +79,16 @@ enum Trait : uint32_t {
     const char* const person[] = {"heroes::Hero", "heroes::Monster", "board::HeroSlot", "board::HeroTab"};
     uint32_t t = 0;
     if (any(person)) t |= PERSON;
-    if (o->inherits("heroes::Combat")) t |= COMBAT;
+    if (is_a(o, "heroes::Combat")) t |= COMBAT;
     if (any(MODAL)) t |= MODAL_SCREEN;
     if (any(CLICKABLE)) t |= CLICKABLE_CONTROL;
-    if (o->inherits("board::StatBox")) t |= STAT_BOX;
-    if (o->inherits("core::Card")) t |= CARD;
-    if (o->inherits("board::MapCard")) t |= MAP_CARD;
-    if (o->inherits("board::ViewCards")) t |= VIEW_CARDS;
-    if (o->inherits("heroes::Monster")) t |= MONSTER;
-    if (o->inherits("engine::Slider")) t |= SLIDER;
-    if (o->inherits("engine::Button")) t |= BUTTON;
+    if (is_a(o, "board::StatBox")) t |= STAT_BOX;
+    if (is_a(o, "core::Card")) t |= CARD;
+    if (is_a(o, "board::MapCard")) t |= MAP_CARD;
+    if (is_a(o, "board::ViewCards")) t |= VIEW_CARDS;
+    if (is_a(o, "heroes::Monster")) t |= MONSTER;
+    if (is_a(o, "engine::Slider")) t |= SLIDER;
+    if (is_a(o, "engine::Button")) t |= BUTTON;
     known.emplace(o->metaObject(), t);
     return t;
 }
@@ -230,7 +211,7 @@ void Census::take(engine::Node* root) {
         if (auto* c = game_card(n)) {
             cards_.push_back({c, c->title, has(c, MONSTER)});
             // A boss makes the cards it gives from their scenes when it dies.
-            if (c->inherits("heroes::Boss"))
+            if (is_a(c, "heroes::Boss"))
                 for (const QString& scene : c->property("loots").toStringList()) ++boss_loot_[scene];
         }
     });
@@ -396,7 +377,7 @@ bool BotWorld::restart() {
 void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
     const QPointer<core::Card> c(card);
     // A map card is the way on; other cards mostly answer a click with a look at them.
-    const double click_weight = card->inherits("board::MapCard") ? 8 : card->inherits("loot::Loot") ? 2 : 1.5;
+    const double click_weight = is_a(card, "board::MapCard") ? 8 : is_a(card, "loot::Loot") ? 2 : 1.5;
     out.push_back({QStringLiteral("click %1").arg(describe(card)),
                    [this, c] {
                        if (c) click(c);
@@ -463,24 +444,24 @@ void BotWorld::add_slider_actions(engine::Control* slider, std::vector<Action>& 
 // How much a control is worth pressing: what moves a game on comes first, the menu's ways out of
 // the run last. `in_run`: a run is on the board.
 static double control_weight(const engine::Control* c, bool in_run, const engine::Node* scope) {
-    if (c->inherits("heroes::DieButton")) return 12;
+    if (is_a(c, "heroes::DieButton")) return 12;
     // A weapon's choice holds the fight until it is made: its parts are the way on.
-    if (c->inherits("loot::PanelPart")) return 12;
-    if (c->inherits("board::MapRoomBase")) return 10;
-    if (c->inherits("frontend::Title")) return 5;
-    if (c->inherits("board::StatBox") || c->inherits("board::InventorySlot")) return 1;
-    if (c->inherits("core::ScrollPopup") || c->inherits("core::TextPopup")) return 2;
+    if (is_a(c, "loot::PanelPart")) return 12;
+    if (is_a(c, "board::MapRoomBase")) return 10;
+    if (is_a(c, "frontend::Title")) return 5;
+    if (is_a(c, "board::StatBox") || is_a(c, "board::InventorySlot")) return 1;
+    if (is_a(c, "core::ScrollPopup") || is_a(c, "core::TextPopup")) return 2;
     const auto* b = qobject_cast<const engine::Button*>(c);
     const QString text = b ? b->get_text() : QString();
-    if (scope->inherits("frontend::GameMenu")) {
+    if (is_a(scope, "frontend::GameMenu")) {
         if (text == QLatin1String("Settings")) return 1;
         if (text == QLatin1String("New Game")) return in_run ? 0.15 : 8;
         if (text == QLatin1String("Continue Game")) return in_run ? 0.3 : 4;
         if (text == QLatin1String("Save & Quit")) return 0.4;
         return 0.2;  // Exit Game and the rest end the program or the run
     }
-    if (scope->inherits("frontend::Settings")) return text == QLatin1String("Done") ? 5 : 0.7;
-    if (scope->inherits("frontend::ConfirmDialog")) return 3;
+    if (is_a(scope, "frontend::Settings")) return text == QLatin1String("Done") ? 5 : 0.7;
+    if (is_a(scope, "frontend::ConfirmDialog")) return 3;
     static const char* const ONWARD[] = {"Accept", "OK",   "Ok",    "Continue", "Roll",
                                          "Done",   "Next", "Fight", "Take"};
     for (const char* w : ONWARD)
@@ -557,7 +538,7 @@ std::vector<Action> BotWorld::actions() {
     };
     targets(targets, root(), false);
     const bool in_run = root()->get_node_or_null(QStringLiteral("GameBoard")) != nullptr;
-    if (scope->inherits("frontend::GameMenu")) {
+    if (is_a(scope, "frontend::GameMenu")) {
         // The shade around the menu puts it away: back to the run.
         out.push_back({QStringLiteral("click beside the game menu"), [this] { click_at(QPointF(12, 12)); },
                        in_run ? 6.0 : 0.3});

@@ -26,6 +26,27 @@
 #include "loot/Loot.h"
 
 namespace bot {
+
+// QObject::inherits compares class names up the chain; the bot asks it of every node after every
+// action, so the answer is kept per class and name (the names are literals).
+bool is_a(const QObject* o, const char* kind) {
+    struct Key {
+        const QMetaObject* mo;
+        const char* kind;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mo) ^ (std::hash<const void*>()(k.kind) * 31);
+        }
+    };
+    static std::unordered_map<Key, bool, Hash> known;
+    const Key key{o->metaObject(), kind};
+    auto it = known.find(key);
+    if (it == known.end()) it = known.emplace(key, o->inherits(kind)).first;
+    return it->second;
+}
+
 namespace {
 
 // The share of the pick each aim gets when it is on offer. A fight and the way on weigh the
@@ -39,13 +60,13 @@ constexpr int LEVEL_PATIENCE = 300;
 
 bool inside(const engine::Node* n, const char* kind) {
     for (; n; n = n->get_parent())
-        if (n->inherits(kind)) return true;
+        if (is_a(n, kind)) return true;
     return false;
 }
 
 const engine::Node* ancestor(const engine::Node* n, const char* kind) {
     for (; n; n = n->get_parent())
-        if (n->inherits(kind)) return n;
+        if (is_a(n, kind)) return n;
     return nullptr;
 }
 
@@ -158,9 +179,9 @@ QString kind_of(const Action& a) {
     s += class_of(a.subject);
     // Buttons of the screens are told apart by their words; loot by its family.
     if (const auto* c = qobject_cast<const core::Card*>(a.subject)) {
-        if (c->inherits("loot::Loot") && !c->type.isEmpty()) s += QStringLiteral(" (%1)").arg(c->type);
+        if (is_a(c, "loot::Loot") && !c->type.isEmpty()) s += QStringLiteral(" (%1)").arg(c->type);
     } else if (const QString t = button_text(a.subject);
-               !t.isEmpty() && !a.subject->inherits("board::MapRoomBase")) {
+               !t.isEmpty() && !is_a(a.subject, "board::MapRoomBase")) {
         s += QStringLiteral(" \"%1\"").arg(t);
     }
     if (a.object) s += QStringLiteral(" onto ") + class_of(a.object);
@@ -175,7 +196,7 @@ Aim aim_of(const Action& a, bool in_fight) {
             return Aim::Tune;
         case Gesture::DoubleClick:
             // A double click on an ability or the luck box buys a point of it with experience.
-            if (n && n->inherits("board::StatBox") && !n->inherits("board::XPToken")) return Aim::Use;
+            if (n && is_a(n, "board::StatBox") && !is_a(n, "board::XPToken")) return Aim::Use;
             return Aim::Look;
         case Gesture::LongPress:
             return Aim::Look;
@@ -187,12 +208,12 @@ Aim aim_of(const Action& a, bool in_fight) {
             break;
     }
     if (!n) return Aim::Onward;
-    if (n->inherits("heroes::DieButton") || n->inherits("heroes::DamageTokenBase") ||
-        n->inherits("loot::PanelPart"))
+    if (is_a(n, "heroes::DieButton") || is_a(n, "heroes::DamageTokenBase") ||
+        is_a(n, "loot::PanelPart"))
         return Aim::Fight;
-    if (n->inherits("heroes::Monster")) return in_fight ? Aim::Fight : Aim::Look;
-    if (n->inherits("board::MapRoomBase") || n->inherits("frontend::Title") ||
-        n->inherits("core::ScrollPopup") || n->inherits("core::TextPopup"))
+    if (is_a(n, "heroes::Monster")) return in_fight ? Aim::Fight : Aim::Look;
+    if (is_a(n, "board::MapRoomBase") || is_a(n, "frontend::Title") ||
+        is_a(n, "core::ScrollPopup") || is_a(n, "core::TextPopup"))
         return Aim::Onward;
     const QString text = button_text(n);
     if (inside(n, "frontend::GameMenu")) {
@@ -206,16 +227,16 @@ Aim aim_of(const Action& a, bool in_fight) {
     }
     if (inside(n, "frontend::Settings")) return text == QLatin1String("Done") ? Aim::Onward : Aim::Tune;
     if (inside(n, "frontend::ConfirmDialog")) return Aim::Onward;
-    if (n->inherits("rooms::Room")) return Aim::Onward;  // a click on a room card acts as its button
-    if (n->get_parent() && n->get_parent()->inherits("rooms::Room")) {
+    if (is_a(n, "rooms::Room")) return Aim::Onward;  // a click on a room card acts as its button
+    if (n->get_parent() && is_a(n->get_parent(), "rooms::Room")) {
         const QString name = n->get_name();
         if (name == QLatin1String("LeftButton") || name == QLatin1String("RightButton")) return Aim::Onward;
         return Aim::Look;  // the hide button folds the card away for a look at the board
     }
     if (n->get_name() == QLatin1String("SettingsButton") || n->get_name() == QLatin1String("LinkButton"))
         return Aim::Tune;
-    if (n->inherits("core::Card") || n->inherits("board::StatBox") || n->inherits("board::InventorySlot") ||
-        n->inherits("board::HeroTab") || n->inherits("board::ViewRoomsButton") ||
+    if (is_a(n, "core::Card") || is_a(n, "board::StatBox") || is_a(n, "board::InventorySlot") ||
+        is_a(n, "board::HeroTab") || is_a(n, "board::ViewRoomsButton") ||
         n->get_name() == QLatin1String("TipBox"))
         return Aim::Look;
     return Aim::Onward;  // the other buttons of a screen: take, fight, close, next
@@ -314,17 +335,17 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
     const engine::Node* n = a.subject;
     if (!n) return a.weight;
     // The map and the room card wait while a fight is on: a click there is a player's idle one.
-    if (in_fight_ && (n->inherits("board::MapRoomBase") || n->inherits("rooms::Room") ||
-                      (n->get_parent() && n->get_parent()->inherits("rooms::Room"))))
+    if (in_fight_ && (is_a(n, "board::MapRoomBase") || is_a(n, "rooms::Room") ||
+                      (n->get_parent() && is_a(n->get_parent(), "rooms::Room"))))
         return 0.2;
-    if (n->inherits("board::MapRoomBase")) {
+    if (is_a(n, "board::MapRoomBase")) {
         if (n == nav.next || (n == nav.here && nav.here_is_goal)) return 40;
         return 1;
     }
-    const engine::Node* room = n->inherits("rooms::Room") ? n : n->get_parent();
-    if (room && room->inherits("rooms::Room") && a.gesture == Gesture::Click) {
+    const engine::Node* room = is_a(n, "rooms::Room") ? n : n->get_parent();
+    if (room && is_a(room, "rooms::Room") && a.gesture == Gesture::Click) {
         // At the exit: down when the level is done, else back to the rooms still to see.
-        const bool exit = room->inherits("rooms::ExitCard") || room->inherits("rooms::Stairs");
+        const bool exit = is_a(room, "rooms::ExitCard") || is_a(room, "rooms::Stairs");
         const bool done = exit && level_done(global);
         if (n == room) {
             // The card acts as the button it shows; while it shows none (its act under way) a
@@ -346,16 +367,16 @@ double Strategy::onward_weight(const Action& a, core::Global* global, const Nav&
         if (n->get_name() == QLatin1String("LeftButton")) return exit ? (done ? 1 : 12) : 2;
     }
     const QString text = button_text(n);
-    if (n->inherits("frontend::Title")) return 5;
+    if (is_a(n, "frontend::Title")) return 5;
     if (inside(n, "frontend::GameMenu")) {
         // A saved run is mostly continued: the save is there to be tested.
         if (text == QLatin1String("Continue Game")) return 20;
         return text == QLatin1String("New Game") ? 4 : 2;
     }
     // The party's difficulty is chosen now and then before the run starts.
-    if (n->inherits("frontend::DifficultyButton"))
+    if (is_a(n, "frontend::DifficultyButton"))
         return global && global->difficulty == difficulty_ ? 0.5 : 60;
-    if (n->inherits("core::ScrollPopup") || n->inherits("core::TextPopup")) return 3;
+    if (is_a(n, "core::ScrollPopup") || is_a(n, "core::TextPopup")) return 3;
     return a.weight;
 }
 
@@ -375,7 +396,7 @@ double Strategy::use_weight(const Action& a, core::Global* global, bool& good) c
     heroes::Hero* hero = active_hero(global);
     if (card && a.gesture == Gesture::DoubleClick) {
         // The luck box buys a point of luck; the other boxes swap the primary ability.
-        if (card->inherits("board::Luck") && hero && hero->xp >= heroes::Hero::LEVEL_COST) return 6;
+        if (is_a(card, "board::Luck") && hero && hero->xp >= heroes::Hero::LEVEL_COST) return 6;
         return 0.5;
     }
     if (!card || !to) return a.weight;
@@ -401,7 +422,7 @@ double Strategy::use_weight(const Action& a, core::Global* global, bool& good) c
             }
             return 0.3;
         }
-        if (to->inherits("board::Luck")) {
+        if (is_a(to, "board::Luck")) {
             good = hero && hero->xp >= heroes::Hero::LEVEL_COST;
             return good ? 6 : 0.3;
         }
@@ -420,7 +441,7 @@ double Strategy::use_weight(const Action& a, core::Global* global, bool& good) c
         good = true;
         return 20;
     }
-    if (to->inherits("heroes::DamageTokenBase")) {  // armour and blocks on a pending blow
+    if (is_a(to, "heroes::DamageTokenBase")) {  // armour and blocks on a pending blow
         good = true;
         return 25;
     }
@@ -464,7 +485,7 @@ void Strategy::party_weight(Action& a, Aim& aim, core::Global* global) const {
         return;
     }
     const auto* tab =
-        qobject_cast<const board::HeroTab*>(n->inherits("board::HeroTab") ? n : n->get_parent());
+        qobject_cast<const board::HeroTab*>(is_a(n, "board::HeroTab") ? n : n->get_parent());
     if (!tab || !active) return;
     const heroes::Hero* h = tab->hero();
     if (!h || !h->is_alive()) return;
@@ -550,9 +571,9 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
                 break;
             }
             case Aim::Fight:
-                if (a.subject && a.subject->inherits("heroes::DieButton")) {
+                if (a.subject && is_a(a.subject, "heroes::DieButton")) {
                     a.weight = die_weight(a);
-                } else if (a.subject && a.subject->inherits("loot::PanelPart")) {
+                } else if (a.subject && is_a(a.subject, "loot::PanelPart")) {
                     a.weight = 40;  // the weapon's card stays up and holds its die until chosen
                 } else if (const auto* m = qobject_cast<const heroes::Monster*>(a.subject)) {
                     // The monster nearest its death first: one fewer blow comes back each round.
@@ -665,7 +686,7 @@ bool Strategy::busy(core::Global* global) const {
     if (!panel) return false;
     for (const engine::Node* c : panel->get_children()) {
         const auto* room = qobject_cast<const core::Card*>(c);
-        if (room && room->inherits("rooms::Room") && room->is_busy) return true;
+        if (room && is_a(room, "rooms::Room") && room->is_busy) return true;
     }
     return false;
 }
@@ -680,7 +701,7 @@ static QString screen_of(const engine::Node* n) {
     const engine::Node* top = nullptr;
     for (const engine::Node* p = n; p; p = p->get_parent()) {
         for (const char* k : SCREENS)
-            if (p->inherits(k)) return class_of(p);
+            if (is_a(p, k)) return class_of(p);
         if (p->get_parent() && !p->get_parent()->get_parent()) top = p;
     }
     return top ? class_of(top) : QStringLiteral("-");
@@ -691,7 +712,7 @@ void Strategy::count(const Action& a) {
     if (a.subject) {
         ++coverage_.kinds[QStringLiteral("screen ") + screen_of(a.subject)];
         for (const engine::Node* p = a.subject; p; p = p->get_parent())
-            if (p->inherits("core::Card")) {
+            if (is_a(p, "core::Card")) {
                 ++coverage_.kinds[QStringLiteral("card ") + class_of(p)];
                 break;
             }

@@ -30,6 +30,9 @@ namespace bot {
 
 struct Action;
 
+// QObject::inherits, answered once per class and name (the names must be literals).
+bool is_a(const QObject* o, const char* kind);
+
 // How an action is made with the pointer.
 enum class Gesture { Click, DoubleClick, LongPress, Drag, Slider, Key, Other };
 

@@ -10,6 +10,7 @@
 #include "engine/InputEvent.h"
 #include "support/World.h"
 
+using engine::CanvasItem;
 using engine::Control;
 using engine::InputDispatcher;
 using engine::InputEvent;
@@ -67,6 +68,7 @@ TEST_F(InputOrder, FollowsTreeAndZChangesMadeBetweenEvents) {
         const char* front;
     };
     Box* c = nullptr;
+    CanvasItem* holder = nullptr;
     const Step steps[] = {
         {"later in tree order", [] {}, "B"},
         {"A raised", [&] { a->set_z_index(2); }, "A"},
@@ -83,6 +85,28 @@ TEST_F(InputOrder, FollowsTreeAndZChangesMadeBetweenEvents) {
         {"its z no longer relative", [&] { c->set_z_as_relative(false); }, "C"},
         {"freed", [&] { c->free(); }, "A"},
         {"B reparented under A", [&] { b->reparent(a); }, "B"},
+        // Plain items hold no node that takes input, but what they hold counts.
+        {"a plain holder, built outside the tree with a box two levels down, added",
+         [&] {
+             holder = new CanvasItem;
+             holder->set_name("Holder");
+             auto* inner = new CanvasItem;
+             inner->set_name("Inner");
+             holder->add_child(inner);
+             box(inner, "D", QRectF(70, 70, 10, 10));
+             root()->add_child(holder);
+         },
+         "D"},
+        {"the holder moved behind A", [&] { root()->move_child(holder, 0); }, "B"},
+        {"plain items come and go in front", [&] {
+             add<CanvasItem>(root(), "Plain")->free();
+             add<CanvasItem>(holder, "Plain2");
+         }, "B"},
+        {"a box added under the holder's plain child while in the tree",
+         [&] { box(holder->get_child(1), "E", QRectF(70, 70, 10, 10)); }, "B"},
+        {"the holder moved to the front", [&] { root()->move_child(holder, -1); }, "E"},
+        {"the plain child with E freed", [&] { holder->get_child(1)->free(); }, "D"},
+        {"the holder taken out of the tree", [&] { root()->remove_child(holder); }, "B"},
     };
     for (const Step& s : steps) {
         s.change();
@@ -94,6 +118,7 @@ TEST_F(InputOrder, FollowsTreeAndZChangesMadeBetweenEvents) {
             << s.what;
         input->mouse_release(overlap);
     }
+    delete holder;
 }
 
 TEST_F(InputOrder, NodesFreedByAHandlerDuringADeliveryAreSkipped) {
