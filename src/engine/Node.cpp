@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "engine/DeleteWatch.h"
@@ -244,9 +245,20 @@ Node* Node::find_node(const QString& pattern, bool recursive) const {
 
 QString Node::get_path() const {
     if (!tree_) return {};
-    QStringList parts;
-    for (const Node* n = this; n; n = n->parent_) parts.prepend(n->name_);
-    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    // Asked often (logs, the test bot's every action): one allocation for the whole path.
+    QVarLengthArray<const QString*, 32> names;
+    qsizetype size = 0;
+    for (const Node* n = this; n; n = n->parent_) {
+        names.append(&n->name_);
+        size += n->name_.size() + 1;
+    }
+    QString path;
+    path.reserve(size);
+    for (qsizetype i = names.size(); i-- > 0;) {
+        path += QLatin1Char('/');
+        path += *names[i];
+    }
+    return path;
 }
 
 bool Node::is_ancestor_of(const Node* other) const {

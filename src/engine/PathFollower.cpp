@@ -57,8 +57,9 @@ void PathFollower::follow() {
     const double len = l->get_length();
     double d = offset_;
     if (loop_ && len > 0) d = std::fmod(std::fmod(d, len) + len, len);
-    set_position(l->position_at(d));
-    if (rotate_) set_rotation_degrees(l->angle_at(d));
+    double angle = 0.0;
+    set_position(l->position_at(d, rotate_ ? &angle : nullptr));
+    if (rotate_) set_rotation_degrees(angle);
 }
 
 }  // namespace engine

@@ -72,22 +72,29 @@ void PathLine::rebuild() {
         else
             path_.cubicTo(a.at + a.out, b.at + b.in, b.at);
     }
+    length_ = path_.length();
     canvas_changed();
     queue_redraw();
     emit curve_changed();
 }
 
 QPointF PathLine::position_at(double offset) const {
-    if (path_.elementCount() == 0) return {};
-    const double len = path_.length();
-    if (len <= 0) return path_.pointAtPercent(0);
-    return path_.pointAtPercent(path_.percentAtLength(std::clamp(offset, 0.0, len)));
+    return position_at(offset, nullptr);
 }
 
 double PathLine::angle_at(double offset) const {
-    const double len = path_.length();
-    if (len <= 0) return 0.0;
-    return -path_.angleAtPercent(path_.percentAtLength(std::clamp(offset, 0.0, len)));
+    double angle = 0.0;
+    position_at(offset, &angle);
+    return angle;
+}
+
+QPointF PathLine::position_at(double offset, double* angle) const {
+    if (angle) *angle = 0.0;
+    if (path_.elementCount() == 0) return {};
+    if (length_ <= 0) return path_.pointAtPercent(0);
+    const double t = path_.percentAtLength(std::clamp(offset, 0.0, length_));
+    if (angle) *angle = -path_.angleAtPercent(t);
+    return path_.pointAtPercent(t);
 }
 
 void PathLine::set_line_width(double w) {

@@ -28,10 +28,12 @@ public:
     // Entries that are not lists of two or six numbers are skipped.
     void set_points(const QVariantList& points);
     const QPainterPath& get_curve() const { return path_; }
-    double get_length() const { return path_.length(); }
+    double get_length() const { return length_; }
     // The point and direction (degrees, clockwise from +x on screen) at a distance along the curve.
     QPointF position_at(double offset) const;
     double angle_at(double offset) const;
+    // Both at once: finding the place on the curve is the costly part.
+    QPointF position_at(double offset, double* angle) const;
 
     double get_line_width() const { return line_width_; }
     void set_line_width(double w);
@@ -51,6 +53,7 @@ private:
     };
     std::vector<Point> points_;
     QPainterPath path_;
+    double length_ = 0.0;  // the curve's, measured once per change: a follower asks every frame
     double line_width_ = 0.0;
     QColor line_color_{0xd4, 0xa4, 0x3a};
 };
