@@ -48,11 +48,15 @@ private:
     void copy_hero();
     void copy_figure(Hero* hero);
     void back_to_stance_once();
+    // Whether the card is being put under a combat screen rather than in a pile or a viewer.
+    bool joining_fight() const;
+    void tell_no_hero();
 
     QPointer<Hero> hero_;
     QPointer<engine::AnimationPlayer> anim_;
     bool copied_ = false;
     bool stance_hooked_ = false;
+    bool told_no_hero_ = false;
 };
 
 }  // namespace heroes
