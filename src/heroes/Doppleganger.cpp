@@ -60,7 +60,7 @@ QObject* Doppleganger::anim_player_object() const {
 void Doppleganger::_enter_tree() {
     if (hero_ && !copied_)
         copy_hero();
-    else if (!copied_ && !told_no_hero_ && get_tree() && get_parent() != get_tree()->root())
+    else if (!copied_ && get_tree() && get_parent() != get_tree()->root())
         tell_no_hero();
     Monster::_enter_tree();
 }
@@ -72,12 +72,15 @@ bool Doppleganger::joining_fight() const {
 }
 
 void Doppleganger::tell_no_hero() {
-    told_no_hero_ = true;
+    const bool fault = joining_fight();
+    bool& told = fault ? told_in_fight_ : told_at_rest_;
+    if (told) return;
+    told = true;
     const QString line = QStringLiteral("%1: no hero to copy; it fights with its own numbers").arg(title);
     // Only a summons into a fight hands over a hero. A card at rest never had one to keep: the
     // discard pile of a continued run is rebuilt from the card's scene, and the card viewer shows
     // fresh copies. A fight entered without one means the summoner lost its target.
-    if (joining_fight())
+    if (fault)
         engine::Log::error(line);
     else
         engine::Log::print(line);

@@ -56,7 +56,9 @@ private:
     QPointer<engine::AnimationPlayer> anim_;
     bool copied_ = false;
     bool stance_hooked_ = false;
-    bool told_no_hero_ = false;
+    // Each said once per card, however often it moves.
+    bool told_at_rest_ = false;
+    bool told_in_fight_ = false;
 };
 
 }  // namespace heroes

@@ -140,18 +140,23 @@ TEST_F(DoppelgangerAtRest, ASlainCopyComesBackInTheDiscardPileAndTheViewerWithou
 }
 
 // Put into a fight with no hero handed over, the copy still fights, with its scene's numbers, but
-// that is a fault of whatever brought it there, and it is said once however often the card moves.
+// that is a fault of whatever brought it there, even for a card that rested in a pile before; each
+// is said once however often the card moves.
 TEST_F(DoppelgangerAtRest, AFightEnteredWithoutAHeroIsAFault) {
     make_group({"Crusader"});
     auto* d = qobject_cast<Doppleganger*>(
         engine::SceneRegistry::instance(QStringLiteral("Global/Monsters/Doppleganger")));
     ASSERT_NE(d, nullptr);
+    game->discard()->add_child(d);
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(at_level(Log::Level::Print).count(NO_HERO), 1);
     open_fight({d});
     advance(0.5);
     engine::Node* pos = d->get_parent();
     d->reparent(board);
     d->reparent(pos);
     EXPECT_EQ(take_errors().join(QLatin1Char('\n')).toStdString(), NO_HERO.toStdString());
+    EXPECT_EQ(at_level(Log::Level::Print).count(NO_HERO), 1);
     EXPECT_EQ(d->max_health, 6);
 }
 
