@@ -11,6 +11,7 @@
 #include "engine/Storage.h"
 #include "engine/SubViewport.h"
 #include "heroes/Animated.h"
+#include "heroes/Combat.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroDamage.h"
 #include "heroes/Rendered.h"
@@ -57,10 +58,32 @@ QObject* Doppleganger::anim_player_object() const {
 }
 
 void Doppleganger::_enter_tree() {
-    if (!copied_ && !hero_ && get_tree() && get_parent() != get_tree()->root())
-        engine::Log::error(QStringLiteral("%1: no hero to copy; it fights with its own numbers").arg(title));
-    if (hero_ && !copied_) copy_hero();
+    if (hero_ && !copied_)
+        copy_hero();
+    else if (!copied_ && get_tree() && get_parent() != get_tree()->root())
+        tell_no_hero();
     Monster::_enter_tree();
+}
+
+bool Doppleganger::joining_fight() const {
+    for (const engine::Node* n = get_parent(); n; n = n->get_parent())
+        if (qobject_cast<const Combat*>(n)) return true;
+    return false;
+}
+
+void Doppleganger::tell_no_hero() {
+    const bool fault = joining_fight();
+    bool& told = fault ? told_in_fight_ : told_at_rest_;
+    if (told) return;
+    told = true;
+    const QString line = QStringLiteral("%1: no hero to copy; it fights with its own numbers").arg(title);
+    // Only a summons into a fight hands over a hero. A card at rest never had one to keep: the
+    // discard pile of a continued run is rebuilt from the card's scene, and the card viewer shows
+    // fresh copies. A fight entered without one means the summoner lost its target.
+    if (fault)
+        engine::Log::error(line);
+    else
+        engine::Log::print(line);
 }
 
 void Doppleganger::copy_hero() {

@@ -48,11 +48,17 @@ private:
     void copy_hero();
     void copy_figure(Hero* hero);
     void back_to_stance_once();
+    // Whether the card is being put under a combat screen rather than in a pile or a viewer.
+    bool joining_fight() const;
+    void tell_no_hero();
 
     QPointer<Hero> hero_;
     QPointer<engine::AnimationPlayer> anim_;
     bool copied_ = false;
     bool stance_hooked_ = false;
+    // Each said once per card, however often it moves.
+    bool told_at_rest_ = false;
+    bool told_in_fight_ = false;
 };
 
 }  // namespace heroes
