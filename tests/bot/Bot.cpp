@@ -395,7 +395,9 @@ void BotWorld::add_card_actions(core::Card* card, std::vector<Action>& out) {
                    },
                    0.3, Gesture::LongPress, card});
     engine::Area* area = card->area2D();
-    if (!card->draggable || !area || area->get_collision_mask() == 0) return;
+    // A card being viewed is not dragged: a press on it closes the view, or does nothing while it
+    // waits for a choice of its own.
+    if (!card->draggable || card->is_card_enlarged() || !area || area->get_collision_mask() == 0) return;
     for (const auto& [target, person] : areas_) {
         if (target == area || !(target->get_collision_layer() & area->get_collision_mask())) continue;
         auto* owner = qobject_cast<engine::CanvasItem*>(target->get_parent());

@@ -213,6 +213,8 @@ Aim aim_of(const Action& a, bool in_fight) {
         is_a(n, "core::ScrollPopup") || is_a(n, "core::TextPopup"))
         return Aim::Onward;
     const QString text = button_text(n);
+    // A weapon's panel holds the fight until one of its buttons or choices ends it.
+    if (inside(n, "loot::WeaponPanel")) return Aim::Fight;
     if (inside(n, "frontend::GameMenu")) {
         if (text == QLatin1String("Settings")) return Aim::Tune;
         if (text == QLatin1String("Statistics")) return Aim::Look;
@@ -571,7 +573,11 @@ void Strategy::weigh(std::vector<Action>& offered, core::Global* global, int res
                 if (a.subject && is_a(a.subject, "heroes::DieButton")) {
                     a.weight = die_weight(a);
                 } else if (a.subject && is_a(a.subject, "loot::PanelPart")) {
-                    a.weight = 40;  // the weapon's card stays up and holds its die until chosen
+                    // Either part of a choice weapon ends the choice; the pistol's parts only
+                    // step the shot's price up or down, and its Shoot button fires it.
+                    a.weight = ancestor(a.subject, "loot::ChoiceWeapon") ? 40 : 4;
+                } else if (a.subject && inside(a.subject, "loot::WeaponPanel")) {
+                    a.weight = button_text(a.subject) == QLatin1String("Cancel") ? 6 : 30;
                 } else if (const auto* m = qobject_cast<const heroes::Monster*>(a.subject)) {
                     // The monster nearest its death first: one fewer blow comes back each round.
                     a.weight = 30.0 / (1 + std::max(0, m->health));
