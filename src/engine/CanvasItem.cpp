@@ -393,25 +393,15 @@ QTransform CanvasItem::item_transform() const {
 
 void CanvasItem::sync_item() {
     if (!item_) return;
-    if (lazy_host_ && moving_item == this) {
-        // Nothing to note about turning, and the item waits for its host's render anyway.
+    if (lazy_host_) {
+        // Its host brings it up to date, and notes whether it turned, when it renders.
         wait_for_host();
-        return;
-    }
-    const QTransform t = item_transform();
-    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
-    if (linear != last_linear_) {
-        if (!last_linear_.isIdentity() || !linear.isIdentity()) {
-            turned_ever_ = true;
-            turned_frame_ = get_tree() ? get_tree()->frame_count() : 0;
-            if (Canvas* c = canvas()) c->note_turning(this);
-        }
-        last_linear_ = linear;
-    }
-    if (lazy_host_)
-        wait_for_host();
-    else
+        if (moving_item == this) return;
+    } else {
+        const QTransform t = item_transform();
+        note_linear(t);
         apply_item_state(t);
+    }
     if (transform_only_sync) return;
     const QColor tint = get_global_modulate();
     if (tint.rgb() != last_tint_.rgb() || tint.redF() != last_tint_.redF() ||
@@ -419,6 +409,17 @@ void CanvasItem::sync_item() {
         last_tint_ = tint;
         redraw_subtree();
     }
+}
+
+void CanvasItem::note_linear(const QTransform& t) {
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    if (linear == last_linear_) return;
+    if (!last_linear_.isIdentity() || !linear.isIdentity()) {
+        turned_ever_ = true;
+        turned_frame_ = get_tree() ? get_tree()->frame_count() : 0;
+        if (Canvas* c = canvas()) c->note_turning(this);
+    }
+    last_linear_ = linear;
 }
 
 void CanvasItem::wait_for_host() {
@@ -439,7 +440,10 @@ void CanvasItem::flush_lazy_items() {
     waiting.swap(lazy_items_);
     for (CanvasItem* c : waiting) {
         c->lazy_slot_ = -1;
-        if (c->item_) c->apply_item_state(c->item_transform());
+        if (!c->item_) continue;
+        const QTransform t = c->item_transform();
+        c->note_linear(t);
+        c->apply_item_state(t);
     }
 }
 

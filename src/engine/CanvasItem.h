@@ -157,6 +157,8 @@ private:
     void sync_item();
     QTransform item_transform() const;
     void apply_item_state(const QTransform& t);
+    // Notes a turn when the linear part of the item's transform changed (for smooth drawing).
+    void note_linear(const QTransform& t);
     void wait_for_host();
     // In a host: brings the graphics items of the items waiting up to date.
     void flush_lazy_items();

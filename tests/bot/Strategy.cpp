@@ -30,21 +30,18 @@ namespace bot {
 // QObject::inherits compares class names up the chain; the bot asks it of every node after every
 // action, so the answer is kept per class and name (the names are literals).
 bool is_a(const QObject* o, const char* kind) {
-    struct Key {
-        const QMetaObject* mo;
-        const char* kind;
-        bool operator==(const Key&) const = default;
+    // A direct-mapped table: a miss only asks again, so collisions cost time, never answers.
+    struct Slot {
+        const QMetaObject* mo = nullptr;
+        const char* kind = nullptr;
+        bool answer = false;
     };
-    struct Hash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.mo) ^ (std::hash<const void*>()(k.kind) * 31);
-        }
-    };
-    static std::unordered_map<Key, bool, Hash> known;
-    const Key key{o->metaObject(), kind};
-    auto it = known.find(key);
-    if (it == known.end()) it = known.emplace(key, o->inherits(kind)).first;
-    return it->second;
+    static Slot table[4096];
+    const QMetaObject* mo = o->metaObject();
+    const auto h = (reinterpret_cast<uintptr_t>(mo) >> 4) * 31 + (reinterpret_cast<uintptr_t>(kind) >> 2);
+    Slot& slot = table[(h ^ (h >> 12)) & 4095];
+    if (slot.mo != mo || slot.kind != kind) slot = Slot{mo, kind, o->inherits(kind)};
+    return slot.answer;
 }
 
 namespace {

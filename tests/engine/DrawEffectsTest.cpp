@@ -323,4 +323,11 @@ TEST_F(DrawEffects, ASubViewportRenderSeesEveryChangeMadeSinceTheLast) {
     vp->render_now();
     EXPECT_EQ(at(50, 10), QColor(Qt::green));
     EXPECT_EQ(at(80, 10), QColor(Qt::blue));
+    // A turn between renders is drawn, and counts as turning (drawn smooth) from that render on.
+    EXPECT_FALSE(mover->is_turning());
+    EXPECT_EQ(at(10, 30).alpha(), 0);
+    mover->set_rotation_degrees(90);
+    vp->render_now();
+    EXPECT_EQ(at(10, 30), QColor(Qt::red));
+    EXPECT_TRUE(mover->is_turning());
 }
