@@ -31,7 +31,7 @@
 
 namespace board {
 
-GLOAM_REGISTER_CLASS(DungeonMap, "ambients", "visiting", "leaving");
+GLOAM_REGISTER_CLASS(DungeonMap, "ambients", "visiting", "visiting_at", "leaving");
 // Engine kinds the panel (and the cards laid on it) build in code: a saved panel packs them, and a
 // rebuilt one keeps them only when they are known.
 GLOAM_REGISTER_CLASS(engine::Label);
@@ -371,6 +371,9 @@ engine::Task<> DungeonMap::explore_maproom(MapRoomBase* maproom) {
         set_node(h, "maproom", maproom);
         h->setProperty("camping", false);
         set_node(h, "exploring", nullptr);
+        // A hero linked to the group while it walked comes in still at rest: the visit holds it
+        // like the others, or its tab would hand the lead to a hero outside the room.
+        h->setProperty("resting", false);
     }
     bool had_card = false;
     if (!maproom->explored) {
@@ -474,6 +477,7 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
     room->set_visible(true);
     const QPointF from = to_local(maproom->get_centre());
     visiting_ = room.data();
+    visiting_at_ = where;
     co_await room->explore_flip(from, roomPos());
     if (!self || !room) co_return false;
     if (map_) map_->set_visible(false);
@@ -489,6 +493,7 @@ engine::Task<bool> DungeonMap::resolve_room_of(MapRoomBase* maproom) {
     co_await engine::try_await(resolved);
     if (!self) co_return false;
     visiting_ = nullptr;
+    visiting_at_ = nullptr;
     // A kept card comes back on later visits: each visit listens only for its own end.
     QObject::disconnect(on_resolved);
     QObject::disconnect(on_gone);
@@ -648,6 +653,10 @@ QString DungeonMap::get_visiting() const {
     return visiting_ ? visiting_->get_name() : QString();
 }
 
+QString DungeonMap::get_visiting_at() const {
+    return visiting_ && visiting_at_ ? visiting_at_->get_name() : QString();
+}
+
 QStringList DungeonMap::get_leaving() const {
     QStringList names;
     for (Node* c : get_children())
@@ -660,6 +669,7 @@ QStringList DungeonMap::get_leaving() const {
 void DungeonMap::resume_visit() {
     const QString visiting = std::exchange(saved_visiting_, QString());
     const QStringList leaving = std::exchange(saved_leaving_, QStringList());
+    const QString saved_at = std::exchange(saved_visiting_at_, QString());
     bool settled = false;
     for (const QString& name : leaving) {
         auto* room = qobject_cast<rooms::Room*>(get_node_or_null(name));
@@ -671,12 +681,13 @@ void DungeonMap::resume_visit() {
     auto* room = visiting.isEmpty() ? nullptr : qobject_cast<rooms::Room*>(get_node_or_null(visiting));
     Node* hero = active_hero();
     auto* where = hero ? qobject_cast<MapRoomBase*>(node_of(hero, "maproom")) : nullptr;
-    if (room && map_ && (!where || where->explored || where->get_persistent() != room))
-        if (Node* lead = lead_for(room)) {
-            // The lead had passed to a hero outside the room (older saves allowed it): a hero of the
-            // map room that holds the card leads the visit again.
+    MapRoomBase* holder = room && map_ ? visit_room_for(room, saved_at) : nullptr;
+    if (holder && where != holder)
+        if (Node* lead = lead_for(holder)) {
+            // The lead had passed to a hero outside the room (older builds let a tab give it away):
+            // a hero of the map room where the card lies leads the visit again.
             hero = lead;
-            where = qobject_cast<MapRoomBase*>(node_of(hero, "maproom"));
+            where = holder;
         }
     if (!visiting.isEmpty() && (!room || !where || where->explored)) {
         engine::Log::error(QStringLiteral("DungeonMap: the visit of %1 in the save cannot be resumed; the "
@@ -697,18 +708,39 @@ void DungeonMap::resume_visit() {
     restart_visit(room, where);
 }
 
-Node* DungeonMap::lead_for(const rooms::Room* room) {
-    MapRoomBase* holder = nullptr;
-    for (MapRoomBase* r : map_->get_map_rooms())
-        if (r->get_persistent() == room && !r->explored) holder = r;
-    if (!holder) return nullptr;
+MapRoomBase* DungeonMap::visit_room_for(const rooms::Room* room, const QString& saved_at) const {
+    const auto living_in = [this](const MapRoomBase* r) {
+        for (Node* h : party())
+            if (int_of(h, "health") > 0 && node_of(h, "maproom") == r) return true;
+        return false;
+    };
+    const std::vector<MapRoomBase*> rooms = map_->get_map_rooms();
+    for (MapRoomBase* r : rooms)
+        if (r->get_persistent() == room && !r->explored) return r;
+    // A card drawn for this visit is kept by no map room yet: the save names where it was turned
+    // up, and older saves leave only the unexplored room of its colour where heroes stand.
+    const auto open = [&](const MapRoomBase* r) {
+        return !r->explored && !r->get_persistent() && living_in(r);
+    };
+    if (!saved_at.isEmpty())
+        for (MapRoomBase* r : rooms)
+            if (r->get_name() == saved_at) return open(r) ? r : nullptr;
+    for (MapRoomBase* r : rooms)
+        if (open(r) && r->type == room->type) return r;
+    return nullptr;
+}
+
+Node* DungeonMap::lead_for(MapRoomBase* holder) {
+    Node* lead = nullptr;
     for (Node* h : party())
         if (int_of(h, "health") > 0 && node_of(h, "maproom") == holder) {
-            core::Global* g = core::Global::of(this);
-            if (g && g->has_method("change_active_hero")) g->call("change_active_hero", {int_of(h, "num")});
-            return active_hero() == h ? h : nullptr;
+            lead = h;
+            break;
         }
-    return nullptr;
+    if (!lead) return nullptr;
+    core::Global* g = core::Global::of(this);
+    if (g && g->has_method("change_active_hero")) g->call("change_active_hero", {int_of(lead, "num")});
+    return active_hero() == lead ? lead : nullptr;
 }
 
 engine::Task<> DungeonMap::restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where) {

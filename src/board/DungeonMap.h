@@ -35,6 +35,8 @@ class DungeonMap : public engine::Control {
     Q_PROPERTY(double map_scale MEMBER map_scale)
     // The room card whose visit a save caught under way, and those caught spinning back.
     Q_PROPERTY(QString visiting READ get_visiting WRITE set_visiting)
+    // The map room that visit's card was turned up in.
+    Q_PROPERTY(QString visiting_at READ get_visiting_at WRITE set_visiting_at)
     Q_PROPERTY(QStringList leaving READ get_leaving WRITE set_leaving)
 
 public:
@@ -89,6 +91,8 @@ public:
     Q_INVOKABLE void resume_visit();
     QString get_visiting() const;
     void set_visiting(const QString& name) { saved_visiting_ = name; }
+    QString get_visiting_at() const;
+    void set_visiting_at(const QString& name) { saved_visiting_at_ = name; }
     QStringList get_leaving() const;
     void set_leaving(const QStringList& names) { saved_leaving_ = names; }
 
@@ -132,12 +136,16 @@ private:
     QPointer<PathBase> walking_;
     int exploring_ = 0;
     QPointer<engine::Node> visiting_;
+    QPointer<MapRoomBase> visiting_at_;
     QString saved_visiting_;
+    QString saved_visiting_at_;
     QStringList saved_leaving_;
     engine::Task<> restart_visit(QPointer<rooms::Room> room, QPointer<MapRoomBase> where);
     void settle_after_visit(engine::Node* hero, MapRoomBase* room, bool had_card);
-    // A living hero in the map room that keeps `room`, made the active hero; null when none.
-    engine::Node* lead_for(const rooms::Room* room);
+    // The unexplored map room `room` is visited in: the one keeping it, or the one the save names.
+    MapRoomBase* visit_room_for(const rooms::Room* room, const QString& saved_at) const;
+    // A living hero in `holder`, made the active hero; null when none or the change must wait.
+    engine::Node* lead_for(MapRoomBase* holder);
 };
 
 }  // namespace board

@@ -70,6 +70,9 @@ protected:
     MidVisitGlobal* g = nullptr;
     core::GameBoard* board = nullptr;
 
+    // The party, in its order.
+    virtual std::vector<const char*> hero_ids() const { return {"Crusader", "Rogue"}; }
+
     void SetUp() override {
         World::SetUp();
         engine::AudioServer::get().reset();
@@ -83,7 +86,7 @@ protected:
         ASSERT_NE(game, nullptr);
         g->add_child(game);
         g->move_child(game, 0);
-        for (const char* id : {"Crusader", "Rogue"}) {
+        for (const char* id : hero_ids()) {
             heroes::Hero* h = testing_support::dealt_hero(game, QLatin1String(id));
             ASSERT_NE(h, nullptr);
             testing_support::join_party(g, h);
@@ -492,6 +495,91 @@ TEST_F(SaveMidVisit, ADeathUnderWayAtTheSaveGoesOnAndTheLivingLead) {
     ASSERT_NE(at, nullptr);
     click(at);
     EXPECT_TRUE(run_until([&] { return visible_room() != nullptr; }, 20.0)) << "the map took no press";
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
+// A party split three ways: the crusader leads off alone and the rogue links to it on the way,
+// while the dwarf stays at the entrance.
+class SaveMidVisitSplit : public SaveMidVisit {
+protected:
+    std::vector<const char*> hero_ids() const override { return {"Crusader", "Rogue", "DwarfMiner"}; }
+
+    engine::Button* tab(int i) const {
+        return qobject_cast<engine::Button*>(
+            board->get_node_or_null(QStringLiteral("Heroes/HeroTab%1").arg(i)));
+    }
+    engine::Button* link_button(int i) const {
+        engine::Button* t = tab(i);
+        return t ? qobject_cast<engine::Button*>(t->get_node_or_null(QStringLiteral("LinkButton"))) : nullptr;
+    }
+
+    QString entrance;
+    QString at_name;
+
+    // The rogue and the dwarf unlinked, the crusader sent to a Cave In, the rogue linked back
+    // while the crusader walks: the card comes up for the crusader and the rogue.
+    void walk_in_with_a_late_link() {
+        ASSERT_TRUE(link_button(1) && link_button(2));
+        click(link_button(1));
+        click(link_button(2));
+        heroes::Hero* crusader = party().at(0);
+        heroes::Hero* rogue = party().at(1);
+        heroes::Hero* dwarf = party().at(2);
+        ASSERT_NE(rogue->group, crusader->group);
+        ASSERT_NE(dwarf->group, crusader->group);
+        entrance = crusader->get_maproom()->get_name();
+        board::MapRoomBase* at = room_holding(QStringLiteral("CaveIn"));
+        ASSERT_NE(at, nullptr);
+        at_name = at->get_name();
+        click(at);
+        ASSERT_TRUE(panel()->is_exploring());
+        click(link_button(1));
+        ASSERT_EQ(rogue->group, crusader->group) << "the link on the way was refused";
+        reach(Moment::Visiting);
+    }
+};
+
+// The hero linked on the way is held by the visit like the walker: its tab takes the lead, but
+// from it the left-behind dwarf's tab does not, and a save then continues the same visit.
+TEST_F(SaveMidVisitSplit, AHeroLinkedOnTheWayIsHeldByTheVisit) {
+    ASSERT_NO_FATAL_FAILURE(walk_in_with_a_late_link());
+    heroes::Hero* rogue = party().at(1);
+    EXPECT_EQ(rogue->get_maproom()->get_name(), at_name);
+    EXPECT_FALSE(rogue->resting);
+    click(tab(1));
+    advance(0.2);
+    ASSERT_EQ(g->active_hero, 1);
+    click(tab(2));
+    advance(0.2);
+    EXPECT_EQ(g->active_hero, 1) << "the dwarf outside the room took the lead";
+    QStringList before;
+    ASSERT_NO_FATAL_FAILURE(save_and_continue(before));
+    const QStringList errors = take_errors();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(play_out()) << "the continued room never let the party go";
+    EXPECT_EQ(changed(before, cards()).toStdString(), "");
+    EXPECT_EQ(party().at(0)->get_maproom()->get_name().toStdString(), at_name.toStdString());
+    EXPECT_EQ(party().at(1)->get_maproom()->get_name().toStdString(), at_name.toStdString());
+    EXPECT_EQ(party().at(2)->get_maproom()->get_name().toStdString(), entrance.toStdString());
+    EXPECT_TRUE(take_errors().isEmpty());
+}
+
+// A save of a card's first visit whose lead stood outside the room, as a tab once could leave
+// it: no map room keeps the card yet, and still the visit goes on with a hero in the room leading.
+TEST_F(SaveMidVisitSplit, AFirstVisitSavedWithTheLeadOutsideGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(walk_in_with_a_late_link());
+    g->active_hero = 2;
+    QStringList before;
+    ASSERT_NO_FATAL_FAILURE(save_and_continue(before));
+    const QStringList errors = take_errors();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(visible_room() != nullptr) << "the visit was put away";
+    EXPECT_NE(g->active_hero, 2);
+    EXPECT_EQ(party().at(g->active_hero)->get_maproom()->get_name().toStdString(), at_name.toStdString());
+    ASSERT_TRUE(play_out()) << "the continued room never let the party go";
+    EXPECT_EQ(changed(before, cards()).toStdString(), "");
+    EXPECT_EQ(party().at(2)->get_maproom()->get_name().toStdString(), entrance.toStdString());
+    for (heroes::Hero* h : party()) EXPECT_TRUE(h->resting) << h->get_name().toStdString();
     EXPECT_TRUE(take_errors().isEmpty());
 }
 
