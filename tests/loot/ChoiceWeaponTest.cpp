@@ -27,27 +27,8 @@ namespace {
 using loot::PanelPart;
 using loot::WeaponPanel;
 
-class ChoiceWeaponTest : public loot_fixture::LootWorld {
+class ChoiceWeaponTest : public loot_fixture::CultistFight {
 protected:
-    void SetUp() override {
-        LootWorld::SetUp();
-        start();
-        combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance("Global/GUI/Combat"));
-        ASSERT_NE(combat, nullptr);
-        board->add_child(combat);
-        monster = qobject_cast<heroes::Monster*>(engine::SceneRegistry::instance("Global/Monsters/Cultist"));
-        ASSERT_NE(monster, nullptr);
-        monster->set_position(QPointF(1400, 80));
-        monster->set_scale(QPointF(0.45, 0.45));
-        board->add_child(monster);
-        monster->enter_combat(combat);
-        combat->Monsters.append(monster.data());
-        party[0]->set_fighting(combat);
-    }
-    void TearDown() override {
-        if (combat) combat->Round.clear();
-        LootWorld::TearDown();
-    }
 
     // The first hero rolls a ten-sided die showing `face` against the monster.
     heroes::Dice* roll_against(int face) {
@@ -88,8 +69,6 @@ protected:
         return run_until([&] { return !card->is_card_enlarged() && !card->is_busy; }, 3.0);
     }
 
-    QPointer<heroes::Combat> combat;
-    QPointer<heroes::Monster> monster;
 };
 
 TEST_F(ChoiceWeaponTest, ACancelledChoiceLeavesCardDieAndMonsterAsTheyWereAndTheCardShrinks) {

@@ -1,5 +1,7 @@
 #include "loot/LootFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "board/HeroTab.h"
 #include "core/ScrollPopup.h"
 #include "engine/SceneRegistry.h"
@@ -96,6 +98,27 @@ void LootWorld::drag_to_tab(core::Card* card, int n) {
 void LootWorld::close_popups() {
     for (engine::Node* c : std::vector<engine::Node*>(global->get_children()))
         if (c->inherits("core::ScrollPopup")) c->free();
+}
+
+void CultistFight::SetUp() {
+    LootWorld::SetUp();
+    start();
+    combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance("Global/GUI/Combat"));
+    ASSERT_NE(combat, nullptr);
+    board->add_child(combat);
+    monster = qobject_cast<heroes::Monster*>(engine::SceneRegistry::instance("Global/Monsters/Cultist"));
+    ASSERT_NE(monster, nullptr);
+    monster->set_position(QPointF(1400, 80));
+    monster->set_scale(QPointF(0.45, 0.45));
+    board->add_child(monster);
+    monster->enter_combat(combat);
+    combat->Monsters.append(monster.data());
+    party[0]->set_fighting(combat);
+}
+
+void CultistFight::TearDown() {
+    if (combat) combat->Round.clear();
+    LootWorld::TearDown();
 }
 
 }  // namespace loot_fixture

@@ -13,7 +13,9 @@
 #include "core/GameBoard.h"
 #include "core/Global.h"
 #include "engine/Area.h"
+#include "heroes/Combat.h"
 #include "heroes/Hero.h"
+#include "heroes/Monster.h"
 #include "loot/Loot.h"
 #include "support/World.h"
 
@@ -138,6 +140,16 @@ protected:
     board::InventoryBar* bar = nullptr;
     engine::Node* maproom = nullptr;
     QList<heroes::Hero*> party;
+};
+
+// The loot world in a fight against a Cultist, the first hero fighting it.
+class CultistFight : public LootWorld {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QPointer<heroes::Combat> combat;
+    QPointer<heroes::Monster> monster;
 };
 
 }  // namespace loot_fixture

@@ -16,27 +16,8 @@
 
 namespace {
 
-class PistolViewTest : public loot_fixture::LootWorld {
+class PistolViewTest : public loot_fixture::CultistFight {
 protected:
-    void SetUp() override {
-        LootWorld::SetUp();
-        start();
-        combat = qobject_cast<heroes::Combat*>(engine::SceneRegistry::instance("Global/GUI/Combat"));
-        ASSERT_NE(combat, nullptr);
-        board->add_child(combat);
-        monster = qobject_cast<heroes::Monster*>(engine::SceneRegistry::instance("Global/Monsters/Cultist"));
-        ASSERT_NE(monster, nullptr);
-        monster->set_position(QPointF(1400, 80));
-        monster->set_scale(QPointF(0.45, 0.45));
-        board->add_child(monster);
-        monster->enter_combat(combat);
-        combat->Monsters.append(monster.data());
-        party[0]->set_fighting(combat);
-    }
-    void TearDown() override {
-        if (combat) combat->Round.clear();
-        LootWorld::TearDown();
-    }
 
     template <class T>
     T* held(const char* path) {
@@ -46,8 +27,6 @@ protected:
         return c;
     }
 
-    QPointer<heroes::Combat> combat;
-    QPointer<heroes::Monster> monster;
 };
 
 TEST_F(PistolViewTest, WithNoExperienceTheViewSwallowsEveryPressUnderItAndShootStillFires) {
