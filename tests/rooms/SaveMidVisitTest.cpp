@@ -596,27 +596,37 @@ protected:
 
     bool shown(const engine::CanvasItem* c) const { return c && c->is_visible_in_tree(); }
 
+    // Waits until the room on the screen offers its act button.
+    void await_act_button() {
+        ASSERT_TRUE(run_until(
+            [&] {
+                return visible_room() && !visible_room()->is_busy && shown(visible_room()->right_button());
+            },
+            20.0));
+    }
+
+    // Presses the room's act button and answers the hero's ten-sided check with `face`.
+    void act_and_roll(heroes::Hero* hero, int face) {
+        click(visible_room()->right_button());
+        ASSERT_TRUE(run_until([&] { return heroes::HeroChecks::pending_d10(*hero) != nullptr; }, 20.0));
+        heroes::Dice* die = heroes::HeroChecks::pending_d10(*hero);
+        die->die_roll = face;
+        die->update_num(0);
+        ASSERT_TRUE(run_until([&] { return shown(die->button("Accept")); }));
+        click(die->button("Accept"));
+    }
+
     // In a Cave In the crusader fails its dodge with 1 health left (the room's damage on the first
     // level) and takes the damage: its death begins.
     void crusader_fails_the_dodge() {
         board::MapRoomBase* at = room_holding(QStringLiteral("CaveIn"));
         ASSERT_NE(at, nullptr);
         click(at);
-        ASSERT_TRUE(run_until(
-            [&] {
-                return visible_room() && !visible_room()->is_busy && shown(visible_room()->right_button());
-            },
-            20.0));
+        ASSERT_NO_FATAL_FAILURE(await_act_button());
         heroes::Hero* crusader = hero("Crusader");
         ASSERT_EQ(active(), crusader);
         crusader->health = 1;
-        click(visible_room()->right_button());
-        ASSERT_TRUE(run_until([&] { return heroes::HeroChecks::pending_d10(*crusader) != nullptr; }, 20.0));
-        heroes::Dice* die = heroes::HeroChecks::pending_d10(*crusader);
-        die->die_roll = 10;
-        die->update_num(0);
-        ASSERT_TRUE(run_until([&] { return shown(die->button("Accept")); }));
-        click(die->button("Accept"));
+        ASSERT_NO_FATAL_FAILURE(act_and_roll(crusader, 10));
         // The token, and again after the last chance before a lethal hit, until the health goes.
         ASSERT_TRUE(run_until(
             [&] {
@@ -657,9 +667,7 @@ TEST_F(SaveMidDeath, ADeathCaughtBySaveGoesOnAfterContinue) {
     EXPECT_EQ(health->get_text(), QString::number(rogue->health));
 
     // The room starts again for the rogue alone, readable, and lets it go after its dodge.
-    ASSERT_TRUE(run_until(
-        [&] { return visible_room() && !visible_room()->is_busy && shown(visible_room()->right_button()); },
-        20.0));
+    ASSERT_NO_FATAL_FAILURE(await_act_button());
     rooms::Room* room = visible_room();
     // Its words in the card's own type, and on its buttons.
     EXPECT_EQ(room->title_label()->get_text(), QStringLiteral("Cave In"));
@@ -672,13 +680,7 @@ TEST_F(SaveMidDeath, ADeathCaughtBySaveGoesOnAfterContinue) {
     EXPECT_EQ(room->right_button()->get_text(), room->get_act_text());
     EXPECT_FALSE(room->left_button()->get_text().isEmpty());
     EXPECT_FALSE(room->hide_button()->get_text().isEmpty());
-    click(room->right_button());
-    ASSERT_TRUE(run_until([&] { return heroes::HeroChecks::pending_d10(*rogue) != nullptr; }, 20.0));
-    heroes::Dice* die = heroes::HeroChecks::pending_d10(*rogue);
-    die->die_roll = 1;
-    die->update_num(0);
-    ASSERT_TRUE(run_until([&] { return shown(die->button("Accept")); }));
-    click(die->button("Accept"));
+    ASSERT_NO_FATAL_FAILURE(act_and_roll(rogue, 1));
     ASSERT_TRUE(run_until([&] { return !panel()->is_exploring() && !visible_room(); }, 30.0));
     EXPECT_TRUE(rogue->resting);
     EXPECT_TRUE(take_errors().isEmpty());
